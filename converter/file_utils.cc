@@ -1,0 +1,121 @@
+#include "converter/file_utils.h"
+
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "platform/env.h"
+
+namespace QV {
+namespace {
+
+bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
+
+}  // namespace
+
+FileBuffer::~FileBuffer() { std::free(raw_); }
+
+void FileBuffer::Resize(int32_t size) {
+  std::free(raw_);
+  raw_ = data_ = nullptr;
+  size_ = 0;
+  raw_ = static_cast<char*>(std::malloc(static_cast<size_t>(size) + kAlignment));
+  if (raw_ == nullptr) throw std::bad_alloc();
+  uintptr_t address = reinterpret_cast<uintptr_t>(raw_);
+  data_ = raw_ + ((kAlignment - address % kAlignment) % kAlignment);
+  size_ = size;
+}
+
+bool FileLength(const char* path, int32_t& length) {
+  auto file = platform::env().OpenFile(path, platform::OpenMode::kRead);
+  if (!file) return false;
+  std::optional<int64_t> bytes = file->Length();
+  // A size of length + 1 must still fit the buffer's 32-bit size.
+  if (!bytes || *bytes >= std::numeric_limits<int32_t>::max()) return false;
+  length = static_cast<int32_t>(*bytes);
+  return true;
+}
+
+bool ReadWholeFile(const char* path, FileBuffer& buffer) {
+  int32_t length = 0;
+  if (!FileLength(path, length)) return false;
+  auto file = platform::env().OpenFile(path, platform::OpenMode::kRead);
+  if (!file) return false;
+  if (buffer.size() != length + 1) buffer.Resize(length + 1);
+  // The caller must never see bytes that were not read: a short read is a failure.
+  size_t total = 0;
+  size_t got = 0;
+  while (total < static_cast<size_t>(length) &&
+         file->Read(buffer.data() + total, length - total, &got) && got > 0) {
+    total += got;
+  }
+  buffer.data()[total] = '\0';
+  return total == static_cast<size_t>(length);
+}
+
+void RemoveFile(const char* path) {
+  platform::Env& env = platform::env();
+  env.MakeWritable(path);
+  env.RemoveFile(path);
+}
+
+bool CopyFileReplace(const char* source, const char* target) {
+  RemoveFile(target);
+  if (!platform::env().CopyFileTo(source, target, false)) return false;
+  platform::env().MakeWritable(target);
+  return true;
+}
+
+bool RemoveTree(const char* folder) {
+  platform::Env& env = platform::env();
+  QV_String withSlash = AddTrailingChar(folder, '\\');
+  if (withSlash.IsAbsent()) return true;
+  QV_String pattern = QV_String::Concat(withSlash, QV_String("*.*"));
+  if (auto entries = env.ListEntries(pattern.Text())) {
+    for (const platform::DirEntry& entry : *entries) {
+      if (IsDotEntry(entry.name)) continue;
+      QV_String path = QV_String::Concat(withSlash, QV_String(entry.name.c_str()));
+      if (entry.attributes.link) {
+        // Removing the link itself: descending would delete what lies outside the tree.
+        if (entry.attributes.folder) {
+          env.RemoveFolder(path.Text());
+        } else {
+          env.RemoveFile(path.Text());
+        }
+      } else if (entry.attributes.folder) {
+        RemoveTree(path.Text());
+      } else {
+        RemoveFile(path.Text());
+      }
+    }
+  }
+  env.RemoveFolder(StripTrailingChar(withSlash.Text(), '\\').Text());
+  return true;
+}
+
+bool FolderExists(const char* path) {
+  QV_String bare = StripTrailingChar(path, '\\');
+  if (bare.IsAbsent()) return false;
+  auto entries = platform::env().ListEntries(bare.Text());
+  if (!entries) return false;
+  for (const platform::DirEntry& entry : *entries) {
+    if (entry.attributes.folder) return true;
+  }
+  return false;
+}
+
+bool ListFolder(StringArray& names, const char* pattern, bool foldersOnly) {
+  names.Clear();
+  if (pattern == nullptr) return false;
+  auto entries = platform::env().ListEntries(pattern);
+  if (!entries) return false;
+  for (const platform::DirEntry& entry : *entries) {
+    bool wanted = foldersOnly ? entry.attributes.folder && !IsDotEntry(entry.name)
+                              : !entry.attributes.folder;
+    if (wanted) names.Add(QV_String(entry.name.c_str()));
+  }
+  return true;
+}
+
+}  // namespace QV

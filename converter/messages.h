@@ -1,0 +1,32 @@
+// Message boxes of the converter. Their texts come from section "MESSAGE" of the settings file;
+// every box is modal and carries the application name as its caption.
+#ifndef CONVERTER_MESSAGES_H_
+#define CONVERTER_MESSAGES_H_
+
+#include "converter/qv_string.h"
+
+namespace QV {
+
+// The caption of every box: the program file's name without extension until start-up replaces
+// it with the configured one.
+QV_String ApplicationName();
+void SetApplicationName(const QV_String& name);
+
+// A box with the text (empty when absent), an OK button and the exclamation icon.
+void ShowWarning(const QV_String& text);
+// A Yes/No box with the exclamation icon; true only when Yes was chosen.
+bool AskYesNo(const QV_String& text);
+// A plain box with an OK button and no icon.
+void ShowPlain(const QV_String& text);
+// ShowWarning / AskYesNo with the text of a key of section "MESSAGE".
+void ShowMessage(const char* key);
+bool ConfirmMessage(const char* key);
+
+// Fills a message template: its first "%s" receives the argument and "%%" stands for one percent
+// sign. Any other directive is shown as it is written, so a template can never make the program
+// read arguments it was not given. Absent when the template is absent.
+QV_String FormatTemplate(const QV_String& pattern, const char* argument);
+
+}  // namespace QV
+
+#endif  // CONVERTER_MESSAGES_H_

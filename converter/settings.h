@@ -1,0 +1,33 @@
+// Reading and writing INI-format settings: the converter's own "DataConv.ini" beside the program
+// and the destination application's files. A missing value reads as an absent string, a key
+// with no value as the empty text.
+#ifndef CONVERTER_SETTINGS_H_
+#define CONVERTER_SETTINGS_H_
+
+#include "converter/qv_string.h"
+
+namespace QV {
+
+// Values are read into a buffer of this size, so at most 9,999 bytes of a value are seen.
+inline constexpr int kSettingBufferSize = 10000;
+// What the profile reader returns for a missing key. A key whose value is this very text
+// therefore reads as absent too.
+inline constexpr const char* kMissingValueMarker = "errorString";
+inline constexpr const char* kSettingsFileName = "DataConv.ini";
+
+// The value of the key, absent when the file, section or key is missing. Each backslash
+// followed by 'n' becomes a line feed, so that message texts can span lines.
+QV_String ReadIniString(const char* section, const char* key, const char* path);
+// ReadIniString on a file of the settings folder (the program's folder, "Env\DataConv\").
+QV_String ReadSetting(const char* section, const char* key,
+                      const char* fileName = kSettingsFileName);
+// The settings folder, with a trailing backslash.
+QV_String SettingsFolder();
+// Writes the key, creating the file and the section as needed; an absent value removes the key.
+// Callers always pass a section and a key.
+bool WriteIniString(const QV_String& value, const char* section, const char* key,
+                    const char* path);
+
+}  // namespace QV
+
+#endif  // CONVERTER_SETTINGS_H_

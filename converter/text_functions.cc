@@ -1,0 +1,177 @@
+#include "converter/text_functions.h"
+
+#include <cstring>
+
+#include "platform/env.h"
+
+namespace QV {
+namespace {
+
+bool IsLead(char c) { return platform::env().IsLeadByte(static_cast<unsigned char>(c)); }
+
+int32_t LengthOf(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
+
+}  // namespace
+
+int32_t FindChar(const char* text, char c) {
+  if (text == nullptr) return -1;
+  for (int32_t i = 0; text[i] != '\0'; ++i) {
+    if (IsLead(text[i])) {
+      if (text[i + 1] == '\0') return -1;  // a lone lead byte ends the text
+      ++i;
+    } else if (text[i] == c) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+QV_String SubText(const char* text, int32_t from, int32_t to) {
+  if (text == nullptr) return QV_String();
+  int32_t length = LengthOf(text);
+  if (from > length) from = length;
+  if (from < 0) from = 0;
+  if (to > length) to = length;
+  if (to <= from) return QV_String();
+  return QV_String(text + from, to - from);
+}
+
+StringArray SplitFirst(const char* text, char c) {
+  StringArray pieces;
+  if (text == nullptr) return pieces;
+  int32_t i = FindChar(text, c);
+  if (i < 0) {
+    pieces.Add(QV_String(text));
+  } else {
+    pieces.Add(SubText(text, 0, i));
+    pieces.Add(SubText(text, i + 1, LengthOf(text)));
+  }
+  return StringArray(pieces);
+}
+
+StringArray SplitText(const char* text, char c) {
+  StringArray pieces;
+  if (text == nullptr) return pieces;
+  int32_t offset = 0;
+  for (int32_t i; (i = FindChar(text + offset, c)) >= 0; offset += i + 1) {
+    pieces.Add(SubText(text, offset, offset + i));
+  }
+  if (text[offset] != '\0') pieces.Add(QV_String(text + offset));
+  return StringArray(pieces);
+}
+
+void SplitLines(StringArray& lines, const char* text) {
+  lines.Clear();
+  if (text == nullptr) return;
+  QV_String line("");
+  auto endLine = [&] {
+    lines.Add(line);
+    line = "";
+  };
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (IsLead(*p)) {
+      if (p[1] == '\0') break;  // a lone lead byte at the end is dropped
+      line.AppendChar(*p);
+      line.AppendChar(*++p);
+    } else if (*p == '\r') {
+      if (p[1] == '\n') ++p;
+      endLine();
+    } else if (*p == '\n') {
+      endLine();
+    } else {
+      line.AppendChar(*p);
+    }
+  }
+  if (line.Length() > 0) lines.Add(line);
+}
+
+QV_String JoinText(const StringArray& pieces, const char* separator) {
+  if (pieces.Count() == 0) return QV_String();
+  QV_String joined("");
+  for (int32_t i = 0; i < pieces.Count(); ++i) {
+    if (i > 0) joined.Append(separator);
+    joined.Append(pieces[i]);
+  }
+  return joined;
+}
+
+QV_String JoinWithChar(const StringArray& pieces, char c) {
+  const char separator[2] = {c, '\0'};
+  return JoinText(pieces, separator);
+}
+
+QV_String EscapeText(const char* text, const char* set) {
+  if (text == nullptr) return QV_String();
+  if (set == nullptr) return QV_String(text);
+  QV_String escaped;  // built from absent, so an empty text stays absent
+  for (const char* p = text; *p != '\0'; ++p) {
+    const char* inSet = std::strchr(set, *p);
+    if (IsLead(*p)) {
+      escaped.AppendChar(*p);
+      if (p[1] == '\0') break;
+      escaped.AppendChar(*++p);
+    } else if (*p == '_') {
+      escaped.Append("_*");
+    } else if (inSet != nullptr) {
+      escaped.AppendChar('_');
+      escaped.AppendChar(static_cast<char>('0' + (inSet - set)));
+    } else {
+      escaped.AppendChar(*p);
+    }
+  }
+  return escaped;
+}
+
+int32_t LastChar(const char* text) {
+  if (text == nullptr) return 0;
+  int32_t last = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (IsLead(*p) && p[1] != '\0') {
+      last = static_cast<unsigned char>(p[0]) * 256 + static_cast<unsigned char>(p[1]);
+      ++p;
+    } else {
+      last = static_cast<signed char>(*p);
+    }
+  }
+  return last;
+}
+
+QV_String AddTrailingChar(const char* text, char c) {
+  if (text == nullptr) return QV_String();
+  QV_String result(text);
+  if (LastChar(text) != static_cast<signed char>(c)) result.AppendChar(c);
+  return result;
+}
+
+QV_String StripTrailingChar(const char* text, char c) {
+  if (text == nullptr) return QV_String();
+  int32_t length = LengthOf(text);
+  if (LastChar(text) == static_cast<signed char>(c)) --length;
+  return QV_String(text, length);
+}
+
+QV_String ParentPath(const char* path) {
+  if (path == nullptr) return QV_String("");
+  StringArray pieces = SplitText(path, '\\');
+  if (pieces.Count() <= 1) return QV_String("");
+  pieces.RemoveAt(pieces.Count() - 1, 1);
+  QV_String parent = JoinWithChar(pieces, '\\');
+  parent.AppendChar('\\');
+  return parent;
+}
+
+QV_String ChangeExtension(const char* path, const char* extension) {
+  if (path == nullptr) return QV_String("");
+  StringArray pieces = SplitText(path, '.');
+  QV_String result;
+  if (pieces.Count() < 2) {
+    result = path;
+  } else {
+    pieces.RemoveAt(pieces.Count() - 1, 1);
+    result = JoinWithChar(pieces, '.');
+  }
+  result.Append(extension);
+  return result;
+}
+
+}  // namespace QV

@@ -1,0 +1,168 @@
+// The operating-system seam: everything the subsystems ask of the operating system, in Windows
+// terms. Paths are byte strings with backslashes and text is in the system code page (932).
+//
+// Each build has one default instance (real Win32 calls, or a POSIX stand-in on the host). Tests
+// install a wrapper that passes most calls through and changes a few (a write that fails, a
+// different program path) with ScopedEnv.
+#ifndef PLATFORM_ENV_H_
+#define PLATFORM_ENV_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The attributes of a file-system entry that the subsystems act on.
+struct FileAttributes {
+  bool folder = false;
+  bool readOnly = false;
+  bool offline = false;  // contents not on this machine (an offline or cloud placeholder)
+  bool link = false;     // a symbolic link or junction: to be removed as itself, never followed
+};
+
+struct DirEntry {
+  std::string name;  // the entry's name, not its path
+  FileAttributes attributes;
+};
+
+// An open file. Close reports whether everything written reached the file; a file that is
+// destroyed unclosed is closed and the result dropped.
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to n bytes; false on an error. *got is 0 at the end of the file.
+  virtual bool Read(void* buffer, size_t n, size_t* got) = 0;
+  virtual bool Write(const void* buffer, size_t n) = 0;
+  virtual bool Seek(int64_t offset) = 0;  // from the start of the file
+  virtual std::optional<int64_t> Length() = 0;
+  virtual bool Close() = 0;
+};
+
+enum class OpenMode {
+  kRead,       // existing file, read only
+  kCreate,     // new or truncated file, write only
+  kReadWrite,  // existing file, read and write
+};
+
+class Env {
+ public:
+  virtual ~Env() = default;
+
+  // The instance in use: the build's default unless a test has installed another.
+  static Env& Current();
+
+  // Files.
+  virtual std::unique_ptr<File> OpenFile(const std::string& path, OpenMode mode) = 0;
+  virtual bool RemoveFile(const std::string& path) = 0;
+  // Copies bytes and attributes; with failIfExists an existing target makes the copy fail.
+  virtual bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) = 0;
+  virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+  // Attributes of the entry itself (a link is not followed); none when it does not exist.
+  virtual std::optional<FileAttributes> GetAttributes(const std::string& path) = 0;
+  // Clears the read-only attribute. A link is left alone.
+  virtual bool MakeWritable(const std::string& path) = 0;
+
+  // Folders.
+  virtual bool MakeFolder(const std::string& path) = 0;    // one level
+  virtual bool RemoveFolder(const std::string& path) = 0;  // empty folder, or a link to one
+  // The entries that match a wildcard pattern in its last component ('*' and '?', letters in
+  // any case; "*.*" matches every name). Patterns whose last component has no wildcard name the
+  // entry itself. "." and ".." are listed where the folder has them, as on Windows. None when
+  // nothing matches or the folder cannot be searched.
+  virtual std::optional<std::vector<DirEntry>> ListEntries(const std::string& pattern) = 0;
+
+  // The full path of the running program file.
+  virtual std::string ModulePath() = 0;
+  // The folder for temporary files, with a trailing backslash.
+  virtual std::string TempFolder() = 0;
+
+  // Profile (INI) files, with the semantics of GetPrivateProfileStringA: the value of the key,
+  // or defaultValue when the file, section or key is missing, cut to bufferSize - 1 bytes.
+  virtual std::string ReadProfileString(const std::string& section, const std::string& key,
+                                        const std::string& defaultValue, size_t bufferSize,
+                                        const std::string& path) = 0;
+  // Writes the key, creating the file and the section as needed; no value deletes the key.
+  virtual bool WriteProfileString(const std::string& section, const std::string& key,
+                                  const std::optional<std::string>& value,
+                                  const std::string& path) = 0;
+
+  // Code page 932.
+  virtual bool IsLeadByte(unsigned char byte) = 0;
+  virtual std::string ToUpper(std::string_view text) = 0;  // steps over double-byte characters
+};
+
+// Forwards every operation to another instance; tests derive from it and override a few.
+class EnvWrapper : public Env {
+ public:
+  explicit EnvWrapper(Env& target) : target_(target) {}
+
+  std::unique_ptr<File> OpenFile(const std::string& path, OpenMode mode) override {
+    return target_.OpenFile(path, mode);
+  }
+  bool RemoveFile(const std::string& path) override { return target_.RemoveFile(path); }
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+    return target_.CopyFileTo(from, to, failIfExists);
+  }
+  bool RenameFile(const std::string& from, const std::string& to) override {
+    return target_.RenameFile(from, to);
+  }
+  std::optional<FileAttributes> GetAttributes(const std::string& path) override {
+    return target_.GetAttributes(path);
+  }
+  bool MakeWritable(const std::string& path) override { return target_.MakeWritable(path); }
+  bool MakeFolder(const std::string& path) override { return target_.MakeFolder(path); }
+  bool RemoveFolder(const std::string& path) override { return target_.RemoveFolder(path); }
+  std::optional<std::vector<DirEntry>> ListEntries(const std::string& pattern) override {
+    return target_.ListEntries(pattern);
+  }
+  std::string ModulePath() override { return target_.ModulePath(); }
+  std::string TempFolder() override { return target_.TempFolder(); }
+  std::string ReadProfileString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue, size_t bufferSize,
+                                const std::string& path) override {
+    return target_.ReadProfileString(section, key, defaultValue, bufferSize, path);
+  }
+  bool WriteProfileString(const std::string& section, const std::string& key,
+                          const std::optional<std::string>& value,
+                          const std::string& path) override {
+    return target_.WriteProfileString(section, key, value, path);
+  }
+  bool IsLeadByte(unsigned char byte) override { return target_.IsLeadByte(byte); }
+  std::string ToUpper(std::string_view text) override { return target_.ToUpper(text); }
+
+ protected:
+  Env& target() { return target_; }
+
+ private:
+  Env& target_;
+};
+
+// Installs an instance as Env::Current() for its lifetime.
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(Env& env);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  Env* previous_;
+};
+
+// Shorthand for the common case.
+inline Env& env() { return Env::Current(); }
+
+// Case-insensitive comparison in the code page: both texts upper-cased, then compared as bytes.
+int CompareNoCase(std::string_view a, std::string_view b);
+
+// The build's default instance.
+Env& DefaultEnv();
+
+}  // namespace platform
+
+#endif  // PLATFORM_ENV_H_

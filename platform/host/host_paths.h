@@ -1,0 +1,28 @@
+// How the host build stands in for Windows paths: a drive letter maps to a folder under a root
+// that tests may set, so "C:\Box\a.xpb" is "<root>/c/Box/a.xpb". Only separator backslashes
+// become slashes; the trail byte 0x5C of a double-byte character is kept, so Shift-JIS names
+// stay Shift-JIS bytes on disk. Paths without a drive letter keep their place.
+#ifndef PLATFORM_HOST_HOST_PATHS_H_
+#define PLATFORM_HOST_HOST_PATHS_H_
+
+#include <string>
+#include <string_view>
+
+namespace platform::host {
+
+// The folder that holds the drive folders; by default one per user under the temporary folder.
+void SetRoot(const std::string& root);
+const std::string& Root();
+
+std::string ToHostPath(const std::string& windowsPath);
+
+// The fixed lead-byte table of code page 932.
+bool IsLeadByte932(unsigned char byte);
+
+// Upper-cases the letters that have a case in code page 932 (ASCII, full-width Latin, Greek and
+// Cyrillic), stepping over double-byte characters as the Windows functions do.
+std::string ToUpper932(std::string_view text);
+
+}  // namespace platform::host
+
+#endif  // PLATFORM_HOST_HOST_PATHS_H_

@@ -1,0 +1,178 @@
+// The seam over the real Win32 API. Every call is the ANSI form, so paths and text are in the
+// system code page, as the rest of the program expects.
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/env.h"
+
+namespace platform {
+namespace {
+
+constexpr DWORD kModulePathCapacity = 32768;
+
+class Win32File : public File {
+ public:
+  explicit Win32File(HANDLE handle) : handle_(handle) {}
+  ~Win32File() override { Close(); }
+
+  bool Read(void* buffer, size_t n, size_t* got) override {
+    DWORD read = 0;
+    DWORD ask = n > MAXDWORD ? MAXDWORD : static_cast<DWORD>(n);
+    BOOL ok = ReadFile(handle_, buffer, ask, &read, nullptr);
+    *got = ok ? read : 0;
+    return ok != FALSE;
+  }
+
+  bool Write(const void* buffer, size_t n) override {
+    const char* p = static_cast<const char*>(buffer);
+    while (n > 0) {
+      DWORD chunk = n > MAXDWORD ? MAXDWORD : static_cast<DWORD>(n);
+      DWORD written = 0;
+      if (!WriteFile(handle_, p, chunk, &written, nullptr) || written == 0) return false;
+      p += written;
+      n -= written;
+    }
+    return true;
+  }
+
+  bool Seek(int64_t offset) override {
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    return SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN) != FALSE;
+  }
+
+  std::optional<int64_t> Length() override {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(handle_, &size)) return std::nullopt;
+    return size.QuadPart;
+  }
+
+  bool Close() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return true;
+    BOOL ok = CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    return ok != FALSE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+FileAttributes FromWin32(DWORD attributes) {
+  FileAttributes result;
+  result.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  result.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  result.offline = (attributes & FILE_ATTRIBUTE_OFFLINE) != 0;
+  result.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  return result;
+}
+
+class Win32Env : public Env {
+ public:
+  std::unique_ptr<File> OpenFile(const std::string& path, OpenMode mode) override {
+    DWORD access = mode == OpenMode::kRead     ? GENERIC_READ
+                   : mode == OpenMode::kCreate ? GENERIC_WRITE
+                                               : GENERIC_READ | GENERIC_WRITE;
+    DWORD disposition = mode == OpenMode::kCreate ? CREATE_ALWAYS : OPEN_EXISTING;
+    HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32File>(handle);
+  }
+
+  bool RemoveFile(const std::string& path) override { return DeleteFileA(path.c_str()) != FALSE; }
+
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+    return CopyFileA(from.c_str(), to.c_str(), failIfExists) != FALSE;
+  }
+
+  bool RenameFile(const std::string& from, const std::string& to) override {
+    return MoveFileA(from.c_str(), to.c_str()) != FALSE;
+  }
+
+  std::optional<FileAttributes> GetAttributes(const std::string& path) override {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return FromWin32(attributes);
+  }
+
+  bool MakeWritable(const std::string& path) override {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
+    return SetFileAttributesA(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
+  }
+
+  bool MakeFolder(const std::string& path) override {
+    return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+  }
+
+  bool RemoveFolder(const std::string& path) override {
+    return RemoveDirectoryA(path.c_str()) != FALSE;
+  }
+
+  std::optional<std::vector<DirEntry>> ListEntries(const std::string& pattern) override {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::vector<DirEntry> entries;
+    do {
+      entries.push_back({data.cFileName, FromWin32(data.dwFileAttributes)});
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return entries;
+  }
+
+  std::string ModulePath() override {
+    std::string path(kModulePathCapacity, '\0');
+    DWORD n = GetModuleFileNameA(nullptr, path.data(), kModulePathCapacity);
+    path.resize(n < kModulePathCapacity ? n : 0);
+    return path;
+  }
+
+  std::string TempFolder() override {
+    char buffer[MAX_PATH + 1];
+    DWORD n = GetTempPathA(sizeof buffer, buffer);
+    return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
+  }
+
+  std::string ReadProfileString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue, size_t bufferSize,
+                                const std::string& path) override {
+    std::string buffer(bufferSize, '\0');
+    DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(),
+                                       buffer.data(), static_cast<DWORD>(bufferSize),
+                                       path.c_str());
+    // Where a double-byte character does not fit, Wine reports the full buffer but ends the
+    // text before it: the terminator is what counts.
+    buffer.resize(strnlen(buffer.data(), n));
+    return buffer;
+  }
+
+  bool WriteProfileString(const std::string& section, const std::string& key,
+                          const std::optional<std::string>& value,
+                          const std::string& path) override {
+    return WritePrivateProfileStringA(section.c_str(), key.c_str(),
+                                      value ? value->c_str() : nullptr, path.c_str()) != FALSE;
+  }
+
+  bool IsLeadByte(unsigned char byte) override { return IsDBCSLeadByte(byte) != FALSE; }
+
+  std::string ToUpper(std::string_view text) override {
+    std::string upper(text);
+    // CharUpperBuffA steps over double-byte characters of the system code page.
+    if (!upper.empty()) CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+    return upper;
+  }
+};
+
+}  // namespace
+
+Env& DefaultEnv() {
+  static Win32Env env;
+  return env;
+}
+
+}  // namespace platform

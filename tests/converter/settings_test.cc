@@ -1,0 +1,133 @@
+#include "converter/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "converter/messages.h"
+#include "platform/env.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/scripted_message_boxes.h"
+
+namespace {
+
+using QV::QV_String;
+using testing_support::ScratchFolder;
+using testing_support::ScriptedMessageBoxes;
+using testing_support::WriteFileBytes;
+
+std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
+
+// Pretends the program runs from a folder of the test's, so that its settings folder is there.
+class ProgramInFolder : public platform::EnvWrapper {
+ public:
+  explicit ProgramInFolder(const std::string& folder)
+      : EnvWrapper(platform::env()), module_(folder + "Albrix2_DataConv.exe"), scope_(*this) {
+    testing_support::MakeFolders(folder + "Env\\DataConv");
+  }
+  std::string ModulePath() override { return module_; }
+
+ private:
+  std::string module_;
+  platform::ScopedEnv scope_;
+};
+
+TEST(Settings, ValuesReadAsTheProgramSeesThem) {
+  ScratchFolder dir;
+  std::string ini = dir / "a.ini";
+  WriteFileBytes(ini,
+                 "[MESSAGE]\r\n"
+                 "TWO_LINES=first\\nsecond\r\n"
+                 "EMPTY=\r\n"
+                 "MARKER=errorString\r\n"
+                 // "表n": the kanji's trail byte and the n are not a line break.
+                 "KANJI=\x95\x5Cn\r\n"
+                 "LONG=" + std::string(12000, 'x') + "\r\n");
+  struct Case {
+    const char* key;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"TWO_LINES", "first\nsecond"}, Case{"EMPTY", ""},
+                        Case{"MARKER", "<absent>"}, Case{"MISSING", "<absent>"},
+                        Case{"KANJI", "\x95\x5Cn"}, Case{"LONG", std::string(9999, 'x')}}) {
+    EXPECT_EQ(Show(QV::ReadIniString("MESSAGE", c.key, ini.c_str())), c.expected) << c.key;
+  }
+  EXPECT_TRUE(QV::ReadIniString("MESSAGE", "EMPTY", (dir / "none.ini").c_str()).IsAbsent());
+}
+
+TEST(Settings, WriteCreatesAndAbsentValueRemoves) {
+  ScratchFolder dir;
+  std::string ini = dir / "config.ini";
+  ASSERT_TRUE(QV::WriteIniString(QV_String("1"), "Category", "Switch", ini.c_str()));
+  EXPECT_EQ(Show(QV::ReadIniString("Category", "Switch", ini.c_str())), "1");
+  ASSERT_TRUE(QV::WriteIniString(QV_String(""), "Category", "Empty", ini.c_str()));
+  EXPECT_EQ(Show(QV::ReadIniString("Category", "Empty", ini.c_str())), "");
+  QV::WriteIniString(QV_String(), "Category", "Switch", ini.c_str());
+  EXPECT_TRUE(QV::ReadIniString("Category", "Switch", ini.c_str()).IsAbsent());
+  EXPECT_FALSE(QV::WriteIniString(QV_String("1"), "S", "K", (dir / "no\\such.ini").c_str()));
+}
+
+TEST(Settings, ReadSettingUsesTheFolderBesideTheProgram) {
+  ScratchFolder dir;
+  ProgramInFolder program(dir.path());
+  EXPECT_EQ(Show(QV::SettingsFolder()), dir.path() + "Env\\DataConv\\");
+  EXPECT_TRUE(QV::ReadSetting("SYSTEM", "APPNAME").IsAbsent()) << "no settings file yet";
+  WriteFileBytes(dir / "Env\\DataConv\\DataConv.ini", "[SYSTEM]\r\nAPPNAME=Converter\r\n");
+  WriteFileBytes(dir / "Env\\DataConv\\Other.ini", "[SYSTEM]\r\nAPPNAME=Other\r\n");
+  EXPECT_EQ(Show(QV::ReadSetting("SYSTEM", "APPNAME")), "Converter");
+  EXPECT_EQ(Show(QV::ReadSetting("SYSTEM", "APPNAME", "Other.ini")), "Other");
+}
+
+TEST(Messages, BoxesCarryTheApplicationNameAndTheMessageText) {
+  ScratchFolder dir;
+  ProgramInFolder program(dir.path());
+  WriteFileBytes(dir / "Env\\DataConv\\DataConv.ini",
+                 "[MESSAGE]\r\nSTARTWARNING=Convert now?\r\nERR_MAINCOPY=Copy failed.\\nSorry.\r\n");
+  ScriptedMessageBoxes boxes;
+  QV::SetApplicationName(QV_String());
+  EXPECT_EQ(Show(QV::ApplicationName()), "Albrix2_DataConv") << "program name, no extension";
+
+  boxes.QueueAnswer(true);
+  boxes.QueueAnswer(false);
+  EXPECT_TRUE(QV::ConfirmMessage("STARTWARNING"));
+  EXPECT_FALSE(QV::ConfirmMessage("STARTWARNING"));
+  QV::SetApplicationName(QV_String("Photo Converter"));
+  QV::ShowMessage("ERR_MAINCOPY");
+  QV::ShowMessage("NO_SUCH_KEY");  // a missing text still shows a box, an empty one
+  QV::ShowPlain(QV_String("done"));
+  QV::SetApplicationName(QV_String());
+
+  using Kind = ScriptedMessageBoxes::Kind;
+  const auto& shown = boxes.shown();
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0].kind, Kind::kYesNo);
+  EXPECT_EQ(shown[0].caption, "Albrix2_DataConv");
+  EXPECT_EQ(shown[0].text, "Convert now?");
+  EXPECT_EQ(shown[2].kind, Kind::kWarning);
+  EXPECT_EQ(shown[2].caption, "Photo Converter");
+  EXPECT_EQ(shown[2].text, "Copy failed.\nSorry.");
+  EXPECT_EQ(shown[3].kind, Kind::kWarning);
+  EXPECT_EQ(shown[3].text, "");
+  EXPECT_EQ(shown[4].kind, Kind::kPlain);
+}
+
+TEST(Messages, TemplatesFillOnlyTheirOneArgument) {
+  struct Case {
+    const char* pattern;
+    const char* expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Made %s.", "Made C:\\Data\\a00001."},
+           {"%s and %s", "C:\\Data\\a00001 and %s"},
+           {"100%% of %s", "100% of C:\\Data\\a00001"},
+           {"%d %n %x %s", "%d %n %x C:\\Data\\a00001"},
+           {"no directive", "no directive"},
+           {"\x95\x5C%s", "\x95\x5C" "C:\\Data\\a00001"},  // "表" then the argument
+           {"%", "%"}}) {
+    EXPECT_EQ(Show(QV::FormatTemplate(QV_String(c.pattern), "C:\\Data\\a00001")), c.expected)
+        << c.pattern;
+  }
+  EXPECT_TRUE(QV::FormatTemplate(QV_String(), "x").IsAbsent());
+}
+
+}  // namespace

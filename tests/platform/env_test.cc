@@ -1,0 +1,106 @@
+// The seam must behave like Windows in both builds: these run against the real Win32 calls under
+// Wine and against the host stand-in.
+#include "platform/env.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+using platform::env;
+using testing_support::ScratchFolder;
+using testing_support::WriteFileBytes;
+
+std::vector<std::string> SortedNames(const std::vector<platform::DirEntry>& entries) {
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(EnvListing, WildcardsMatchLikeWindows) {
+  ScratchFolder dir;
+  WriteFileBytes(dir / "a.XPB", "1");
+  WriteFileBytes(dir / "b.xpb", "2");
+  WriteFileBytes(dir / "noext", "3");
+  ASSERT_TRUE(env().MakeFolder(dir / "sub"));
+
+  auto all = env().ListEntries(dir / "*.*");
+  ASSERT_TRUE(all);
+  EXPECT_EQ(SortedNames(*all),
+            (std::vector<std::string>{".", "..", "a.XPB", "b.xpb", "noext", "sub"}));
+
+  auto boxes = env().ListEntries(dir / "*.xpb");
+  ASSERT_TRUE(boxes);
+  EXPECT_EQ(SortedNames(*boxes), (std::vector<std::string>{"a.XPB", "b.xpb"}));
+
+  EXPECT_FALSE(env().ListEntries(dir / "*.jpg"));
+  EXPECT_FALSE(env().ListEntries(dir / "missing\\*.*"));
+}
+
+TEST(EnvListing, PatternWithoutWildcardNamesTheEntry) {
+  ScratchFolder dir;
+  ASSERT_TRUE(env().MakeFolder(dir / "sub"));
+  auto entries = env().ListEntries(dir / "sub");
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->size(), 1u);
+  EXPECT_EQ((*entries)[0].name, "sub");
+  EXPECT_TRUE((*entries)[0].attributes.folder);
+}
+
+TEST(EnvFiles, ReadOnlyFileIsKeptUntilMadeWritable) {
+  ScratchFolder dir;
+  std::string file = dir / "locked.txt";
+  WriteFileBytes(file, "x");
+  testing_support::SetReadOnly(file, true);
+  EXPECT_TRUE(env().GetAttributes(file)->readOnly);
+  EXPECT_FALSE(env().RemoveFile(file));
+  ASSERT_TRUE(env().MakeWritable(file));
+  EXPECT_FALSE(env().GetAttributes(file)->readOnly);
+  EXPECT_TRUE(env().RemoveFile(file));
+  EXPECT_FALSE(env().GetAttributes(file));
+}
+
+TEST(EnvFiles, CopyKeepsBytesAndHonoursFailIfExists) {
+  ScratchFolder dir;
+  WriteFileBytes(dir / "from", std::string("a\0b", 3));
+  WriteFileBytes(dir / "to", "old");
+  EXPECT_FALSE(env().CopyFileTo(dir / "from", dir / "to", true));
+  EXPECT_EQ(testing_support::ReadFileBytes(dir / "to"), "old");
+  ASSERT_TRUE(env().CopyFileTo(dir / "from", dir / "to", false));
+  EXPECT_EQ(testing_support::ReadFileBytes(dir / "to"), std::string("a\0b", 3));
+  EXPECT_FALSE(env().CopyFileTo(dir / "missing", dir / "other", false));
+}
+
+TEST(EnvFiles, ShiftJisNamesWithTrailBackslashRoundTrip) {
+  ScratchFolder dir;
+  // "表.txt": the trail byte of the kanji is 0x5C, the byte of a backslash.
+  std::string name = "\x95\x5C.txt";
+  WriteFileBytes(dir / name, "x");
+  auto entries = env().ListEntries(dir / "*.txt");
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->size(), 1u);
+  EXPECT_EQ((*entries)[0].name, name);
+}
+
+TEST(EnvCodePage, LeadBytesAndCaseFolding) {
+  EXPECT_TRUE(env().IsLeadByte(0x81));
+  EXPECT_TRUE(env().IsLeadByte(0x9F));
+  EXPECT_TRUE(env().IsLeadByte(0xE0));
+  EXPECT_TRUE(env().IsLeadByte(0xFC));
+  EXPECT_FALSE(env().IsLeadByte('a'));
+  EXPECT_FALSE(env().IsLeadByte(0xA0));  // half-width katakana are single bytes
+  EXPECT_FALSE(env().IsLeadByte(0xFD));
+
+  // "ヂ" has the trail byte of 'a', which must not be upper-cased.
+  EXPECT_EQ(env().ToUpper("a\x83\x61z"), "A\x83\x61Z");
+  // Full-width "ａ", Greek "α" and Cyrillic "а", "о" have upper-case partners.
+  EXPECT_EQ(env().ToUpper("\x82\x81\x83\xBF\x84\x70\x84\x80"), "\x82\x60\x83\x9F\x84\x40\x84\x4F");
+  EXPECT_EQ(platform::CompareNoCase("Album\x82\x81", "ALBUM\x82\x60"), 0);
+  EXPECT_NE(platform::CompareNoCase("a", "b"), 0);
+}
+
+}  // namespace

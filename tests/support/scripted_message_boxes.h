@@ -1,0 +1,56 @@
+// Message boxes for tests: every box shown is recorded, and questions are answered from a queue
+// set in advance. A question with no answer queued fails the test and is answered No.
+#ifndef TESTS_SUPPORT_SCRIPTED_MESSAGE_BOXES_H_
+#define TESTS_SUPPORT_SCRIPTED_MESSAGE_BOXES_H_
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "converter/message_boxes.h"
+
+namespace testing_support {
+
+class ScriptedMessageBoxes : public QV::MessageBoxes {
+ public:
+  enum class Kind { kWarning, kYesNo, kPlain };
+  struct Shown {
+    Kind kind;
+    std::string caption;
+    std::string text;
+  };
+
+  ScriptedMessageBoxes() : scope_(*this) {}
+
+  void QueueAnswer(bool yes) { answers_.push_back(yes); }
+
+  void ShowWarning(const char* caption, const char* text) override {
+    shown_.push_back({Kind::kWarning, caption, text});
+  }
+  bool AskYesNo(const char* caption, const char* text) override {
+    shown_.push_back({Kind::kYesNo, caption, text});
+    if (answers_.empty()) {
+      ADD_FAILURE() << "unexpected question: " << text;
+      return false;
+    }
+    bool yes = answers_.front();
+    answers_.pop_front();
+    return yes;
+  }
+  void ShowPlain(const char* caption, const char* text) override {
+    shown_.push_back({Kind::kPlain, caption, text});
+  }
+
+  const std::vector<Shown>& shown() const { return shown_; }
+
+ private:
+  QV::ScopedMessageBoxes scope_;
+  std::vector<Shown> shown_;
+  std::deque<bool> answers_;
+};
+
+}  // namespace testing_support
+
+#endif  // TESTS_SUPPORT_SCRIPTED_MESSAGE_BOXES_H_

@@ -1,0 +1,225 @@
+// The converter's real message boxes, used the way a person uses them: the test's thread shows a
+// box and is held in it, while a BoxDriver on a second thread waits for the box to appear, reads
+// what it shows and presses one of its buttons.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "converter/messages.h"
+#include "converter/qv_string.h"
+
+namespace {
+
+// Long enough for a slow start of Wine's display driver; a box that has not appeared by then
+// never will.
+constexpr std::chrono::seconds kBoxTimeout{10};
+constexpr std::chrono::milliseconds kPollInterval{10};
+
+// "写真変換"
+const char kCaption[] = "\x8e\xca\x90\x5e\x95\xcf\x8a\xb7";
+// "表示できません。": the trail byte of 表 is 0x5C, an ASCII backslash.
+const char kWarning[] = "\x95\x5c\x8e\xa6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+// "変換しますか？"
+const char kQuestion[] = "\x95\xcf\x8a\xb7\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48";
+// "完了しました。"
+const char kDone[] = "\x8a\xae\x97\xb9\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";
+
+using Buttons = std::set<int>;  // control ids: IDOK, IDYES, ...
+
+// What a person sees in a box.
+struct SeenBox {
+  bool appeared = false;
+  std::string caption;
+  std::string text;
+  Buttons buttons;
+  bool icon = false;
+  HWND owner = nullptr;
+  bool watchedEnabled = true;  // the window the test asked about, while the box was up
+};
+
+std::string WindowText(HWND window) {
+  std::string text(GetWindowTextLengthA(window) + 1, '\0');
+  text.resize(GetWindowTextA(window, text.data(), static_cast<int>(text.size())));
+  return text;
+}
+
+std::string ClassName(HWND window) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+// Watches a thread for a message box, reads it and answers it with one button.
+class BoxDriver {
+ public:
+  // Watches the calling thread; `watched`, if any, is a window whose enabled state is recorded.
+  explicit BoxDriver(int press, HWND watched = nullptr)
+      : boxThread_(GetCurrentThreadId()), press_(press), watched_(watched), worker_([this] {
+          Drive();
+        }) {}
+  ~BoxDriver() { Finish(); }
+  BoxDriver(const BoxDriver&) = delete;
+  BoxDriver& operator=(const BoxDriver&) = delete;
+
+  // To be called when the box call has returned: what the driver saw.
+  const SeenBox& Finish() {
+    callReturned_ = true;
+    if (worker_.joinable()) worker_.join();
+    return seen_;
+  }
+
+ private:
+  void Drive() {
+    HWND box = WaitForBox();
+    if (box == nullptr) {
+      if (callReturned_) return;  // the call came back without showing anything
+      // The test's thread is held in a call whose box cannot be found: nothing can release it.
+      std::fprintf(stderr, "no message box appeared within %lld s\n",
+                   static_cast<long long>(kBoxTimeout.count()));
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
+    seen_.appeared = true;
+    seen_.caption = WindowText(box);
+    seen_.owner = GetWindow(box, GW_OWNER);
+    if (watched_ != nullptr) seen_.watchedEnabled = IsWindowEnabled(watched_);
+    EnumChildWindows(box, &BoxDriver::ReadControl, reinterpret_cast<LPARAM>(&seen_));
+
+    // The asked-for button if the box has it, or else any, so that the test's thread goes on
+    // and the test reports the wrong buttons instead of hanging.
+    HWND button = GetDlgItem(box, press_);
+    if (!seen_.buttons.contains(press_) && !seen_.buttons.empty()) {
+      button = GetDlgItem(box, *seen_.buttons.begin());
+    }
+    SendMessageA(button, BM_CLICK, 0, 0);
+  }
+
+  // A visible dialog of the watched thread; none when the call returned first or time ran out.
+  HWND WaitForBox() {
+    const auto deadline = std::chrono::steady_clock::now() + kBoxTimeout;
+    while (!callReturned_ && std::chrono::steady_clock::now() < deadline) {
+      HWND box = nullptr;
+      EnumThreadWindows(boxThread_, &BoxDriver::MatchBox, reinterpret_cast<LPARAM>(&box));
+      // The box is shown only once its controls are filled in.
+      if (box != nullptr) return box;
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    return nullptr;
+  }
+
+  static BOOL CALLBACK MatchBox(HWND window, LPARAM found) {
+    if (ClassName(window) != "#32770" || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+
+  // Wine gives the icon control an id of its own and keeps it, empty, in a box without icon;
+  // Windows leaves it out. Either way an icon shows as a static icon control holding one.
+  static BOOL CALLBACK ReadControl(HWND control, LPARAM seen) {
+    SeenBox& box = *reinterpret_cast<SeenBox*>(seen);
+    if (!IsWindowVisible(control)) return TRUE;
+    std::string name = ClassName(control);
+    if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(), -1, "Button", -1) ==
+        CSTR_EQUAL) {
+      box.buttons.insert(GetDlgCtrlID(control));
+    } else if ((GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+      box.icon = box.icon || SendMessageA(control, STM_GETICON, 0, 0) != 0;
+    } else {
+      box.text = WindowText(control);
+    }
+    return TRUE;
+  }
+
+  const DWORD boxThread_;
+  const int press_;
+  const HWND watched_;
+  std::atomic<bool> callReturned_{false};
+  SeenBox seen_;
+  std::thread worker_;  // last: it starts running once everything above is set
+};
+
+// Shows a box by `show` on this thread while a driver answers it with the button `press`.
+template <typename Show>
+SeenBox Answer(int press, Show show, HWND watched = nullptr) {
+  BoxDriver driver(press, watched);
+  show();
+  return driver.Finish();
+}
+
+class MessageBoxWindowTest : public testing::Test {
+ protected:
+  void SetUp() override { QV::SetApplicationName(QV::QV_String(kCaption)); }
+};
+
+TEST_F(MessageBoxWindowTest, WarningShowsItsTextWithIconAndOk) {
+  SeenBox seen = Answer(IDOK, [] { QV::ShowWarning(QV::QV_String(kWarning)); });
+  ASSERT_TRUE(seen.appeared);
+  EXPECT_EQ(seen.caption, kCaption);
+  EXPECT_EQ(seen.text, kWarning);
+  EXPECT_EQ(seen.buttons, Buttons{IDOK});
+  EXPECT_TRUE(seen.icon);
+}
+
+TEST_F(MessageBoxWindowTest, QuestionOffersYesAndNoAndReturnsTheAnswer) {
+  for (auto [press, expected] : {std::pair{IDYES, true}, std::pair{IDNO, false}}) {
+    SCOPED_TRACE(press == IDYES ? "Yes pressed" : "No pressed");
+    bool answer = !expected;
+    SeenBox seen = Answer(press, [&] { answer = QV::AskYesNo(QV::QV_String(kQuestion)); });
+    ASSERT_TRUE(seen.appeared);
+    EXPECT_EQ(seen.caption, kCaption);
+    EXPECT_EQ(seen.text, kQuestion);
+    EXPECT_EQ(seen.buttons, (Buttons{IDYES, IDNO}));
+    EXPECT_TRUE(seen.icon);
+    EXPECT_EQ(answer, expected);
+  }
+}
+
+TEST_F(MessageBoxWindowTest, PlainBoxHasOkAndNoIcon) {
+  SeenBox seen = Answer(IDOK, [] { QV::ShowPlain(QV::QV_String(kDone)); });
+  ASSERT_TRUE(seen.appeared);
+  EXPECT_EQ(seen.caption, kCaption);
+  EXPECT_EQ(seen.text, kDone);
+  EXPECT_EQ(seen.buttons, Buttons{IDOK});
+  EXPECT_FALSE(seen.icon);
+}
+
+TEST_F(MessageBoxWindowTest, AbsentTextShowsAnEmptyBox) {
+  SeenBox seen = Answer(IDOK, [] { QV::ShowWarning(QV::QV_String()); });
+  ASSERT_TRUE(seen.appeared);
+  EXPECT_EQ(seen.text, "");
+  EXPECT_EQ(seen.buttons, Buttons{IDOK});
+}
+
+// The user cannot go on in the program's window while a box waits for an answer, whether the
+// window is active (it then owns the box) or not.
+TEST_F(MessageBoxWindowTest, BoxDisablesTheThreadsWindowUntilAnswered) {
+  for (bool active : {true, false}) {
+    SCOPED_TRACE(active ? "active window" : "inactive window");
+    std::unique_ptr<HWND__, decltype(&DestroyWindow)> owned(
+        CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 10, 10, 200, 100, nullptr,
+                        nullptr, GetModuleHandleA(nullptr), nullptr),
+        &DestroyWindow);
+    HWND window = owned.get();
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, active ? SW_SHOW : SW_SHOWNA);
+    if (!active) SetActiveWindow(nullptr);
+    ASSERT_EQ(GetActiveWindow(), active ? window : nullptr);
+
+    SeenBox seen = Answer(IDOK, [] { QV::ShowWarning(QV::QV_String(kWarning)); }, window);
+    ASSERT_TRUE(seen.appeared);
+    EXPECT_EQ(seen.owner, active ? window : nullptr);
+    EXPECT_FALSE(seen.watchedEnabled);
+    EXPECT_TRUE(IsWindowEnabled(window));
+  }
+}
+
+}  // namespace
