@@ -111,8 +111,8 @@ bool ListFolder(StringArray& names, const char* pattern, bool foldersOnly) {
   auto entries = platform::env().ListEntries(pattern);
   if (!entries) return false;
   for (const platform::DirEntry& entry : *entries) {
-    bool wanted = foldersOnly ? entry.attributes.folder && !IsDotEntry(entry.name)
-                              : !entry.attributes.folder;
+    bool wanted =
+        foldersOnly ? entry.attributes.folder && !IsDotEntry(entry.name) : !entry.attributes.folder;
     if (wanted) names.Add(QV_String(entry.name.c_str()));
   }
   return true;

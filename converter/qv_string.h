@@ -17,8 +17,8 @@ class QV_String {
   // The slack an append leaves behind when it has to grow the buffer.
   static constexpr int32_t kAppendSlack = 256;
 
-  QV_String() = default;  // absent
-  explicit QV_String(const char* text);  // absent when given no text
+  QV_String() = default;                         // absent
+  explicit QV_String(const char* text);          // absent when given no text
   QV_String(const char* bytes, int32_t length);  // exactly these bytes
   QV_String(const QV_String& other);
   QV_String& operator=(const QV_String& other);

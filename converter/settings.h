@@ -25,8 +25,7 @@ QV_String ReadSetting(const char* section, const char* key,
 QV_String SettingsFolder();
 // Writes the key, creating the file and the section as needed; an absent value removes the key.
 // Callers always pass a section and a key.
-bool WriteIniString(const QV_String& value, const char* section, const char* key,
-                    const char* path);
+bool WriteIniString(const QV_String& value, const char* section, const char* key, const char* path);
 
 }  // namespace QV
 

@@ -19,7 +19,8 @@ class ConsoleMessageBoxes : public MessageBoxes {
 
  private:
   static void Print(const char* caption, const char* text) {
-    std::fprintf(stderr, "[%s] %s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
+    std::fprintf(stderr, "[%s] %s\n", caption != nullptr ? caption : "",
+                 text != nullptr ? text : "");
   }
 };
 

@@ -25,7 +25,8 @@ class HostFile : public File {
 
   bool Read(void* buffer, size_t n, size_t* got) override {
     ssize_t r;
-    do r = ::read(fd_, buffer, n); while (r < 0 && errno == EINTR);
+    do r = ::read(fd_, buffer, n);
+    while (r < 0 && errno == EINTR);
     *got = r > 0 ? static_cast<size_t>(r) : 0;
     return r >= 0;
   }
@@ -61,9 +62,7 @@ class HostFile : public File {
   int fd_;
 };
 
-bool HasWildcard(const std::string& name) {
-  return name.find_first_of("*?") != std::string::npos;
-}
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 // Windows matches wildcards without regard to letter case, and "*.*" matches names without a
 // dot as well.
@@ -234,8 +233,7 @@ class HostEnv : public Env {
   std::string ReadProfileString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue, size_t bufferSize,
                                 const std::string& path) override {
-    return host::ReadProfileString(section, key, defaultValue, bufferSize,
-                                   host::ToHostPath(path));
+    return host::ReadProfileString(section, key, defaultValue, bufferSize, host::ToHostPath(path));
   }
 
   bool WriteProfileString(const std::string& section, const std::string& key,

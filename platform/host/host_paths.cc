@@ -67,7 +67,8 @@ std::string ToHostPath(const std::string& windowsPath) {
   std::string out;
   size_t i = 0;
   if (HasDriveLetter(windowsPath)) {
-    out = Root() + "/" + static_cast<char>(std::tolower(static_cast<unsigned char>(windowsPath[0])));
+    out =
+        Root() + "/" + static_cast<char>(std::tolower(static_cast<unsigned char>(windowsPath[0])));
     i = 2;
     if (i == windowsPath.size()) out += '/';
   }

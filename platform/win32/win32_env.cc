@@ -143,8 +143,7 @@ class Win32Env : public Env {
                                 const std::string& path) override {
     std::string buffer(bufferSize, '\0');
     DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(),
-                                       buffer.data(), static_cast<DWORD>(bufferSize),
-                                       path.c_str());
+                                       buffer.data(), static_cast<DWORD>(bufferSize), path.c_str());
     // Where a double-byte character does not fit, Wine reports the full buffer but ends the
     // text before it: the terminator is what counts.
     buffer.resize(strnlen(buffer.data(), n));

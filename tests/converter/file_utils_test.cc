@@ -147,8 +147,8 @@ TEST(RemoveTree, RemovesEverythingBelowAndTheFolder) {
 // Makes a symbolic link to a folder or a file, as a user or a tool may leave inside a tree.
 bool MakeLink(const std::string& link, const std::string& target, bool folder) {
 #ifdef _WIN32
-  DWORD flags = (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
-                SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  DWORD flags =
+      (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
   return CreateSymbolicLinkA(link.c_str(), target.c_str(), flags) != 0;
 #else
   (void)folder;

@@ -42,7 +42,8 @@ TEST(Settings, ValuesReadAsTheProgramSeesThem) {
                  "MARKER=errorString\r\n"
                  // "表n": the kanji's trail byte and the n are not a line break.
                  "KANJI=\x95\x5Cn\r\n"
-                 "LONG=" + std::string(12000, 'x') + "\r\n");
+                 "LONG=" +
+                     std::string(12000, 'x') + "\r\n");
   struct Case {
     const char* key;
     std::string expected;
@@ -81,8 +82,9 @@ TEST(Settings, ReadSettingUsesTheFolderBesideTheProgram) {
 TEST(Messages, BoxesCarryTheApplicationNameAndTheMessageText) {
   ScratchFolder dir;
   ProgramInFolder program(dir.path());
-  WriteFileBytes(dir / "Env\\DataConv\\DataConv.ini",
-                 "[MESSAGE]\r\nSTARTWARNING=Convert now?\r\nERR_MAINCOPY=Copy failed.\\nSorry.\r\n");
+  WriteFileBytes(
+      dir / "Env\\DataConv\\DataConv.ini",
+      "[MESSAGE]\r\nSTARTWARNING=Convert now?\r\nERR_MAINCOPY=Copy failed.\\nSorry.\r\n");
   ScriptedMessageBoxes boxes;
   QV::SetApplicationName(QV_String());
   EXPECT_EQ(Show(QV::ApplicationName()), "Albrix2_DataConv") << "program name, no extension";
@@ -116,14 +118,15 @@ TEST(Messages, TemplatesFillOnlyTheirOneArgument) {
     const char* pattern;
     const char* expected;
   };
-  for (const Case& c : std::vector<Case>{
-           {"Made %s.", "Made C:\\Data\\a00001."},
-           {"%s and %s", "C:\\Data\\a00001 and %s"},
-           {"100%% of %s", "100% of C:\\Data\\a00001"},
-           {"%d %n %x %s", "%d %n %x C:\\Data\\a00001"},
-           {"no directive", "no directive"},
-           {"\x95\x5C%s", "\x95\x5C" "C:\\Data\\a00001"},  // "表" then the argument
-           {"%", "%"}}) {
+  for (const Case& c : std::vector<Case>{{"Made %s.", "Made C:\\Data\\a00001."},
+                                         {"%s and %s", "C:\\Data\\a00001 and %s"},
+                                         {"100%% of %s", "100% of C:\\Data\\a00001"},
+                                         {"%d %n %x %s", "%d %n %x C:\\Data\\a00001"},
+                                         {"no directive", "no directive"},
+                                         {"\x95\x5C%s",
+                                          "\x95\x5C"
+                                          "C:\\Data\\a00001"},  // "表" then the argument
+                                         {"%", "%"}}) {
     EXPECT_EQ(Show(QV::FormatTemplate(QV_String(c.pattern), "C:\\Data\\a00001")), c.expected)
         << c.pattern;
   }

@@ -64,8 +64,7 @@ TEST(TextFunctions, SplitFirstAndSplitText) {
   EXPECT_EQ(SplitText("", ',').Count(), 0);
   EXPECT_EQ(SplitText(nullptr, ',').Count(), 0);
   std::string kanjiPath = std::string("A\\") + kKanjiWithBackslashTrail + "\\B";
-  EXPECT_EQ(Show(SplitText(kanjiPath.c_str(), '\\')),
-            (Pieces{"A", kKanjiWithBackslashTrail, "B"}));
+  EXPECT_EQ(Show(SplitText(kanjiPath.c_str(), '\\')), (Pieces{"A", kKanjiWithBackslashTrail, "B"}));
 
   StringArray pieces = SplitText("a,b,c", ',');
   EXPECT_EQ(pieces.Capacity(), 3);
@@ -110,12 +109,12 @@ TEST(TextFunctions, EscapeTextEncodesTheSeparators) {
     const char* text;
     const char* expected;
   };
-  for (const Case& c : std::vector<Case>{
-           {"A_B,C", "A_*B_0C"},
-           {",&=/%\\\r\n?", "_0_1_2_3_4_5_6_7_8"},
-           {"\x95\x5C,", "\x95\x5C_0"},  // the kanji's trail byte is not a backslash
-           {"plain", "plain"},
-           {"", "<absent>"}}) {
+  for (const Case& c :
+       std::vector<Case>{{"A_B,C", "A_*B_0C"},
+                         {",&=/%\\\r\n?", "_0_1_2_3_4_5_6_7_8"},
+                         {"\x95\x5C,", "\x95\x5C_0"},  // the kanji's trail byte is not a backslash
+                         {"plain", "plain"},
+                         {"", "<absent>"}}) {
     EXPECT_EQ(Show(EscapeText(c.text, kEscapedCharacters)), c.expected) << c.text;
   }
   EXPECT_TRUE(EscapeText(nullptr, kEscapedCharacters).IsAbsent());
