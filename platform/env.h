@@ -43,6 +43,24 @@ class File {
   virtual bool Close() = 0;
 };
 
+// A whole file mapped into memory. The file stays open, with reading shared only, until the
+// mapping is destroyed, so other programs can read it but not change or delete it meanwhile.
+class MappedFile {
+ public:
+  virtual ~MappedFile() = default;
+  virtual const unsigned char* data() const = 0;
+  virtual unsigned char* writableData() = 0;  // null for a read-only mapping
+  virtual uint64_t size() const = 0;
+};
+
+// A private heap for many small blocks that live as long as the objects of one subsystem.
+class Heap {
+ public:
+  virtual ~Heap() = default;
+  virtual void* Allocate(size_t bytes) = 0;  // null when memory is exhausted
+  virtual void Free(void* block) = 0;
+};
+
 enum class OpenMode {
   kRead,       // existing file, read only
   kCreate,     // new or truncated file, write only
@@ -66,6 +84,15 @@ class Env {
   virtual std::optional<FileAttributes> GetAttributes(const std::string& path) = 0;
   // Clears the read-only attribute. A link is left alone.
   virtual bool MakeWritable(const std::string& path) = 0;
+
+  // Maps an existing file read-only; none when it cannot be opened or mapped (an empty file
+  // cannot be mapped).
+  virtual std::unique_ptr<MappedFile> MapFileReadOnly(const std::string& path) = 0;
+  // Maps a file for reading and writing, creating it when missing and extending it to at least
+  // minimumSize bytes.
+  virtual std::unique_ptr<MappedFile> MapFileReadWrite(const std::string& path,
+                                                       uint64_t minimumSize) = 0;
+  virtual std::unique_ptr<Heap> CreateHeap() = 0;
 
   // Folders.
   virtual bool MakeFolder(const std::string& path) = 0;    // one level
@@ -115,6 +142,14 @@ class EnvWrapper : public Env {
     return target_.GetAttributes(path);
   }
   bool MakeWritable(const std::string& path) override { return target_.MakeWritable(path); }
+  std::unique_ptr<MappedFile> MapFileReadOnly(const std::string& path) override {
+    return target_.MapFileReadOnly(path);
+  }
+  std::unique_ptr<MappedFile> MapFileReadWrite(const std::string& path,
+                                               uint64_t minimumSize) override {
+    return target_.MapFileReadWrite(path, minimumSize);
+  }
+  std::unique_ptr<Heap> CreateHeap() override { return target_.CreateHeap(); }
   bool MakeFolder(const std::string& path) override { return target_.MakeFolder(path); }
   bool RemoveFolder(const std::string& path) override { return target_.RemoveFolder(path); }
   std::optional<std::vector<DirEntry>> ListEntries(const std::string& pattern) override {

@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/env.h"
 #include "platform/host/host_paths.h"
@@ -60,6 +62,47 @@ class HostFile : public File {
 
  private:
   int fd_;
+};
+
+class HostMappedFile : public MappedFile {
+ public:
+  HostMappedFile(void* address, uint64_t size, bool writable)
+      : address_(address), size_(size), writable_(writable) {}
+  ~HostMappedFile() override { ::munmap(address_, size_); }
+  const unsigned char* data() const override { return static_cast<unsigned char*>(address_); }
+  unsigned char* writableData() override {
+    return writable_ ? static_cast<unsigned char*>(address_) : nullptr;
+  }
+  uint64_t size() const override { return size_; }
+
+ private:
+  void* address_;
+  uint64_t size_;
+  bool writable_;
+};
+
+std::unique_ptr<MappedFile> MapOpenFile(int fd, bool writable, uint64_t minimumSize) {
+  struct stat st;
+  std::unique_ptr<MappedFile> mapped;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size < minimumSize && ::ftruncate(fd, static_cast<off_t>(minimumSize)) == 0) {
+      size = minimumSize;
+    }
+    if (size >= minimumSize && size > 0) {
+      int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
+      void* address = ::mmap(nullptr, size, protection, MAP_SHARED, fd, 0);
+      if (address != MAP_FAILED) mapped = std::make_unique<HostMappedFile>(address, size, writable);
+    }
+  }
+  ::close(fd);  // the mapping keeps the file's pages
+  return mapped;
+}
+
+class MallocHeap : public Heap {
+ public:
+  void* Allocate(size_t bytes) override { return std::malloc(bytes); }
+  void Free(void* block) override { std::free(block); }
 };
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
@@ -170,6 +213,19 @@ class HostEnv : public Env {
     if (S_ISLNK(st.st_mode)) return true;  // chmod would reach the link's target
     return ::chmod(hostPath.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
   }
+
+  std::unique_ptr<MappedFile> MapFileReadOnly(const std::string& path) override {
+    int fd = ::open(host::ToHostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    return fd < 0 ? nullptr : MapOpenFile(fd, false, 0);
+  }
+
+  std::unique_ptr<MappedFile> MapFileReadWrite(const std::string& path,
+                                               uint64_t minimumSize) override {
+    int fd = ::open(host::ToHostPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return fd < 0 ? nullptr : MapOpenFile(fd, true, minimumSize);
+  }
+
+  std::unique_ptr<Heap> CreateHeap() override { return std::make_unique<MallocHeap>(); }
 
   bool MakeFolder(const std::string& path) override {
     return ::mkdir(host::ToHostPath(path).c_str(), 0777) == 0;

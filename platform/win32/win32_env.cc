@@ -60,6 +60,72 @@ class Win32File : public File {
   HANDLE handle_;
 };
 
+class Win32MappedFile : public MappedFile {
+ public:
+  Win32MappedFile(HANDLE file, HANDLE mapping, void* view, uint64_t size, bool writable)
+      : file_(file), mapping_(mapping), view_(view), size_(size), writable_(writable) {}
+  ~Win32MappedFile() override {
+    UnmapViewOfFile(view_);
+    CloseHandle(mapping_);
+    CloseHandle(file_);
+  }
+  const unsigned char* data() const override { return static_cast<unsigned char*>(view_); }
+  unsigned char* writableData() override {
+    return writable_ ? static_cast<unsigned char*>(view_) : nullptr;
+  }
+  uint64_t size() const override { return size_; }
+
+ private:
+  HANDLE file_;
+  HANDLE mapping_;
+  void* view_;
+  uint64_t size_;
+  bool writable_;
+};
+
+// Maps the whole of an open file, at least minimumSize bytes; closes the file on failure.
+std::unique_ptr<MappedFile> MapOpenFile(HANDLE file, bool writable, uint64_t minimumSize) {
+  LARGE_INTEGER fileSize;
+  if (!GetFileSizeEx(file, &fileSize)) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  uint64_t size = static_cast<uint64_t>(fileSize.QuadPart);
+  if (size < minimumSize) size = minimumSize;
+  HANDLE mapping = size == 0 ? nullptr
+                             : CreateFileMappingA(file, nullptr,
+                                                  writable ? PAGE_READWRITE : PAGE_READONLY,
+                                                  static_cast<DWORD>(size >> 32),
+                                                  static_cast<DWORD>(size), nullptr);
+  void* view = mapping == nullptr
+                   ? nullptr
+                   : MapViewOfFile(mapping, writable ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0, 0);
+  if (view == nullptr) {
+    if (mapping != nullptr) CloseHandle(mapping);
+    CloseHandle(file);
+    return nullptr;
+  }
+  return std::make_unique<Win32MappedFile>(file, mapping, view, size, writable);
+}
+
+class Win32Heap : public Heap {
+ public:
+  Win32Heap() : heap_(HeapCreate(0, kInitialHeapSize, 0)) {}
+  ~Win32Heap() override {
+    if (heap_ != nullptr) HeapDestroy(heap_);
+  }
+  void* Allocate(size_t bytes) override {
+    return heap_ != nullptr ? HeapAlloc(heap_, 0, bytes) : nullptr;
+  }
+  void Free(void* block) override {
+    if (block != nullptr) HeapFree(heap_, 0, block);
+  }
+
+ private:
+  static constexpr SIZE_T kInitialHeapSize = 65536;
+  HANDLE heap_;
+};
+
 FileAttributes FromWin32(DWORD attributes) {
   FileAttributes result;
   result.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -104,6 +170,21 @@ class Win32Env : public Env {
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
     return SetFileAttributesA(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
   }
+
+  std::unique_ptr<MappedFile> MapFileReadOnly(const std::string& path) override {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file == INVALID_HANDLE_VALUE ? nullptr : MapOpenFile(file, false, 0);
+  }
+
+  std::unique_ptr<MappedFile> MapFileReadWrite(const std::string& path,
+                                               uint64_t minimumSize) override {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file == INVALID_HANDLE_VALUE ? nullptr : MapOpenFile(file, true, minimumSize);
+  }
+
+  std::unique_ptr<Heap> CreateHeap() override { return std::make_unique<Win32Heap>(); }
 
   bool MakeFolder(const std::string& path) override {
     return CreateDirectoryA(path.c_str(), nullptr) != FALSE;

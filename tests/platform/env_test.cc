@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "tests/support/scratch_folder.h"
 
@@ -84,6 +85,40 @@ TEST(EnvFiles, ShiftJisNamesWithTrailBackslashRoundTrip) {
   ASSERT_TRUE(entries);
   ASSERT_EQ(entries->size(), 1u);
   EXPECT_EQ((*entries)[0].name, name);
+}
+
+TEST(EnvMapping, MapsWholeFilesAndRefusesEmptyOnes) {
+  ScratchFolder dir;
+  WriteFileBytes(dir / "data", "0123456789");
+  WriteFileBytes(dir / "empty", "");
+  {
+    auto mapped = env().MapFileReadOnly(dir / "data");
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped->data()), mapped->size()),
+              "0123456789");
+    EXPECT_EQ(mapped->writableData(), nullptr);
+    auto again = env().MapFileReadOnly(dir / "data");
+    EXPECT_TRUE(again) << "two readers may map the same file";
+  }
+  EXPECT_FALSE(env().MapFileReadOnly(dir / "empty"));
+  EXPECT_FALSE(env().MapFileReadOnly(dir / "missing"));
+
+  {
+    auto writable = env().MapFileReadWrite(dir / "new", 16);
+    ASSERT_TRUE(writable);
+    EXPECT_EQ(writable->size(), 16u);
+    std::memcpy(writable->writableData(), "written", 7);
+  }
+  EXPECT_EQ(testing_support::ReadFileBytes(dir / "new").substr(0, 7), "written");
+  EXPECT_EQ(testing_support::ReadFileBytes(dir / "new").size(), 16u);
+}
+
+TEST(EnvHeap, AllocatesAndFrees) {
+  auto heap = env().CreateHeap();
+  void* block = heap->Allocate(100);
+  ASSERT_NE(block, nullptr);
+  std::memset(block, 0xAB, 100);
+  heap->Free(block);
 }
 
 TEST(EnvCodePage, LeadBytesAndCaseFolding) {
