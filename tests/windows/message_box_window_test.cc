@@ -1,9 +1,8 @@
 // The converter's real message boxes, used the way a person uses them: the test's thread shows a
 // box and is held in it, while a BoxDriver on a second thread waits for the box to appear, reads
 // what it shows and presses one of its buttons.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <atomic>
 #include <chrono>
@@ -32,6 +31,9 @@ const char kWarning[] = "\x95\x5c\x8e\xa6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf
 const char kQuestion[] = "\x95\xcf\x8a\xb7\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48";
 // "完了しました。"
 const char kDone[] = "\x8a\xae\x97\xb9\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";
+
+// Without an X display, Wine's MessageBoxA returns at once and shows nothing.
+constexpr char kNoBox[] = "the call returned without showing a box; has Wine an X display?";
 
 using Buttons = std::set<int>;  // control ids: IDOK, IDYES, ...
 
@@ -63,9 +65,10 @@ class BoxDriver {
  public:
   // Watches the calling thread; `watched`, if any, is a window whose enabled state is recorded.
   explicit BoxDriver(int press, HWND watched = nullptr)
-      : boxThread_(GetCurrentThreadId()), press_(press), watched_(watched), worker_([this] {
-          Drive();
-        }) {}
+      : boxThread_(GetCurrentThreadId()),
+        press_(press),
+        watched_(watched),
+        worker_([this] { Drive(); }) {}
   ~BoxDriver() { Finish(); }
   BoxDriver(const BoxDriver&) = delete;
   BoxDriver& operator=(const BoxDriver&) = delete;
@@ -109,27 +112,25 @@ class BoxDriver {
     while (!callReturned_ && std::chrono::steady_clock::now() < deadline) {
       HWND box = nullptr;
       EnumThreadWindows(boxThread_, &BoxDriver::MatchBox, reinterpret_cast<LPARAM>(&box));
-      // The box is shown only once its controls are filled in.
       if (box != nullptr) return box;
       std::this_thread::sleep_for(kPollInterval);
     }
     return nullptr;
   }
 
+  // Only a visible box: a dialog is shown once its controls have been filled in.
   static BOOL CALLBACK MatchBox(HWND window, LPARAM found) {
     if (ClassName(window) != "#32770" || !IsWindowVisible(window)) return TRUE;
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
   }
 
-  // Wine gives the icon control an id of its own and keeps it, empty, in a box without icon;
-  // Windows leaves it out. Either way an icon shows as a static icon control holding one.
+  // The icon is found by what it is, not by its id: Wine numbers its icon control differently
+  // from Windows (1088, not 20) and keeps it, visible but empty, in a box without an icon.
   static BOOL CALLBACK ReadControl(HWND control, LPARAM seen) {
     SeenBox& box = *reinterpret_cast<SeenBox*>(seen);
     if (!IsWindowVisible(control)) return TRUE;
-    std::string name = ClassName(control);
-    if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(), -1, "Button", -1) ==
-        CSTR_EQUAL) {
+    if (lstrcmpiA(ClassName(control).c_str(), "Button") == 0) {
       box.buttons.insert(GetDlgCtrlID(control));
     } else if ((GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
       box.icon = box.icon || SendMessageA(control, STM_GETICON, 0, 0) != 0;
@@ -162,7 +163,7 @@ class MessageBoxWindowTest : public testing::Test {
 
 TEST_F(MessageBoxWindowTest, WarningShowsItsTextWithIconAndOk) {
   SeenBox seen = Answer(IDOK, [] { QV::ShowWarning(QV::QV_String(kWarning)); });
-  ASSERT_TRUE(seen.appeared);
+  ASSERT_TRUE(seen.appeared) << kNoBox;
   EXPECT_EQ(seen.caption, kCaption);
   EXPECT_EQ(seen.text, kWarning);
   EXPECT_EQ(seen.buttons, Buttons{IDOK});
@@ -174,7 +175,7 @@ TEST_F(MessageBoxWindowTest, QuestionOffersYesAndNoAndReturnsTheAnswer) {
     SCOPED_TRACE(press == IDYES ? "Yes pressed" : "No pressed");
     bool answer = !expected;
     SeenBox seen = Answer(press, [&] { answer = QV::AskYesNo(QV::QV_String(kQuestion)); });
-    ASSERT_TRUE(seen.appeared);
+    ASSERT_TRUE(seen.appeared) << kNoBox;
     EXPECT_EQ(seen.caption, kCaption);
     EXPECT_EQ(seen.text, kQuestion);
     EXPECT_EQ(seen.buttons, (Buttons{IDYES, IDNO}));
@@ -185,7 +186,7 @@ TEST_F(MessageBoxWindowTest, QuestionOffersYesAndNoAndReturnsTheAnswer) {
 
 TEST_F(MessageBoxWindowTest, PlainBoxHasOkAndNoIcon) {
   SeenBox seen = Answer(IDOK, [] { QV::ShowPlain(QV::QV_String(kDone)); });
-  ASSERT_TRUE(seen.appeared);
+  ASSERT_TRUE(seen.appeared) << kNoBox;
   EXPECT_EQ(seen.caption, kCaption);
   EXPECT_EQ(seen.text, kDone);
   EXPECT_EQ(seen.buttons, Buttons{IDOK});
@@ -194,7 +195,7 @@ TEST_F(MessageBoxWindowTest, PlainBoxHasOkAndNoIcon) {
 
 TEST_F(MessageBoxWindowTest, AbsentTextShowsAnEmptyBox) {
   SeenBox seen = Answer(IDOK, [] { QV::ShowWarning(QV::QV_String()); });
-  ASSERT_TRUE(seen.appeared);
+  ASSERT_TRUE(seen.appeared) << kNoBox;
   EXPECT_EQ(seen.text, "");
   EXPECT_EQ(seen.buttons, Buttons{IDOK});
 }
@@ -202,20 +203,21 @@ TEST_F(MessageBoxWindowTest, AbsentTextShowsAnEmptyBox) {
 // The user cannot go on in the program's window while a box waits for an answer, whether the
 // window is active (it then owns the box) or not.
 TEST_F(MessageBoxWindowTest, BoxDisablesTheThreadsWindowUntilAnswered) {
-  for (bool active : {true, false}) {
+  std::unique_ptr<HWND__, decltype(&DestroyWindow)> owned(
+      CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 10, 10, 200, 100, nullptr, nullptr,
+                      GetModuleHandleA(nullptr), nullptr),
+      &DestroyWindow);
+  HWND window = owned.get();
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_SHOWNA);
+  for (bool active : {false, true}) {
     SCOPED_TRACE(active ? "active window" : "inactive window");
-    std::unique_ptr<HWND__, decltype(&DestroyWindow)> owned(
-        CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 10, 10, 200, 100, nullptr,
-                        nullptr, GetModuleHandleA(nullptr), nullptr),
-        &DestroyWindow);
-    HWND window = owned.get();
-    ASSERT_NE(window, nullptr);
-    ShowWindow(window, active ? SW_SHOW : SW_SHOWNA);
-    if (!active) SetActiveWindow(nullptr);
+    SetActiveWindow(active ? window : nullptr);
     ASSERT_EQ(GetActiveWindow(), active ? window : nullptr);
 
-    SeenBox seen = Answer(IDOK, [] { QV::ShowWarning(QV::QV_String(kWarning)); }, window);
-    ASSERT_TRUE(seen.appeared);
+    SeenBox seen = Answer(
+        IDOK, [] { QV::ShowWarning(QV::QV_String(kWarning)); }, window);
+    ASSERT_TRUE(seen.appeared) << kNoBox;
     EXPECT_EQ(seen.owner, active ? window : nullptr);
     EXPECT_FALSE(seen.watchedEnabled);
     EXPECT_TRUE(IsWindowEnabled(window));

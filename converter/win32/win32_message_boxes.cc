@@ -1,0 +1,42 @@
+// The Windows build's message boxes: real modal MessageBoxA calls. Texts are code page 932
+// bytes and go to the ANSI function unchanged, so the system converts them with the same code
+// page the program reads its settings in.
+#include <windows.h>
+
+#include "converter/message_boxes.h"
+
+namespace QV {
+namespace {
+
+class Win32MessageBoxes : public MessageBoxes {
+ public:
+  void ShowWarning(const char* caption, const char* text) override {
+    Show(caption, text, MB_OK | MB_ICONEXCLAMATION);
+  }
+  bool AskYesNo(const char* caption, const char* text) override {
+    return Show(caption, text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+  }
+  void ShowPlain(const char* caption, const char* text) override { Show(caption, text, MB_OK); }
+
+ private:
+  static int Show(const char* caption, const char* text, UINT type) {
+    // The window the user is working in owns the box, so that it stays disabled until the box
+    // is answered. With no active window, MB_TASKMODAL still disables every top-level window of
+    // the thread (a progress window shown without activation, say) while the box is up.
+    HWND owner = GetActiveWindow();
+    if (owner == nullptr) type |= MB_TASKMODAL;
+    // The converter may have been started from another program: the box must not open behind it.
+    type |= MB_SETFOREGROUND;
+    // A null caption would make the system write its own ("Error"); a null text is an empty box.
+    return MessageBoxA(owner, text != nullptr ? text : "", caption != nullptr ? caption : "", type);
+  }
+};
+
+}  // namespace
+
+MessageBoxes& MessageBoxes::Default() {
+  static Win32MessageBoxes boxes;
+  return boxes;
+}
+
+}  // namespace QV
