@@ -1,0 +1,28 @@
+// The category folder that receives the albums of one conversion run: a new folder "a%05d" in
+// the destination data folder, numbered with the smallest number that no folder there uses.
+#ifndef ALBUMSTORE_CATEGORY_FOLDER_H_
+#define ALBUMSTORE_CATEGORY_FOLDER_H_
+
+#include <cstdint>
+
+#include "converter/qv_string.h"
+
+namespace QV {
+
+// The message templates get a buffer of this size; longer texts are cut to fit.
+inline constexpr int32_t kFolderMessageBufferSize = 2000;
+
+// Makes the data folder when it is missing (level by level), picks the first free category
+// number, makes "<dataFolder>\a%05d" and returns its path with a trailing backslash. The data
+// folder may end with a backslash or not. number is -1 until a number has been chosen and keeps
+// it even when that folder cannot be made. An absent result is the only failure signal: the
+// user has already been told (messages "ERR_DSTGETDIRENTRY" and "ERR_MAKEDSTDIR").
+QV_String CreateCategoryFolder(const char* dataFolder, int32_t& number);
+
+// Makes one folder (given with or without a trailing backslash); when that fails, shows the
+// message "ERR_MAKEDSTDIR" with the folder's path and returns false.
+bool MakeFolder(const char* path);
+
+}  // namespace QV
+
+#endif  // ALBUMSTORE_CATEGORY_FOLDER_H_
