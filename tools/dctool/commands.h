@@ -19,6 +19,7 @@ struct Command {
 
 // The commands of each group, registered in main.cc.
 const std::vector<Command>& AlbumCommands();
+const std::vector<Command>& XpbCommands();
 
 }  // namespace dctool
 

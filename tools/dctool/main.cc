@@ -9,7 +9,7 @@ namespace {
 
 std::vector<dctool::Command> AllCommands() {
   std::vector<dctool::Command> all;
-  for (const auto* group : {&dctool::AlbumCommands()}) {
+  for (const auto* group : {&dctool::AlbumCommands(), &dctool::XpbCommands()}) {
     all.insert(all.end(), group->begin(), group->end());
   }
   return all;

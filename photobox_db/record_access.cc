@@ -1,0 +1,44 @@
+#include "photobox_db/record_access.h"
+
+#include <new>
+
+#include "photobox_db/xpb_loader.h"
+
+namespace photobox {
+
+RecordDatabase* RecordDatabase::Open(const char* path, OperandFactory* operandFactory) {
+  std::unique_ptr<platform::MappedFile> file = platform::env().MapFileReadOnly(path);
+  if (!file || !XpbLoader::HasValidHeader(file->data(), file->size())) return nullptr;
+  RecordDatabase* database = nullptr;
+  try {
+    database = new RecordDatabase(path);
+    XpbLoader loader(*database, operandFactory);
+    LoadResult result = LoadResult::kMismatch;
+    if (XpbLoader::HasTrailer(file->data(), file->size())) {
+      // The directory-driven tables point into the file, which stays mapped with the database.
+      database->mappedFile_ = std::move(file);
+      const platform::MappedFile& mapped = *database->mappedFile_;
+      result = loader.LoadByDirectory(mapped.data(), mapped.size());
+      if (result == LoadResult::kMismatch) {
+        database->DiscardContents();
+        file = std::move(database->mappedFile_);
+      }
+    }
+    if (result == LoadResult::kMismatch)
+      result = loader.LoadSequentially(file->data(), file->size());
+    if (result != LoadResult::kLoaded) {
+      database->Release();
+      return nullptr;
+    }
+    return database;
+  } catch (const std::bad_alloc&) {
+    if (database != nullptr) database->Release();
+    return nullptr;
+  }
+}
+
+RecordDatabase* OpenRecordDatabase(const char* path, OperandFactory* operandFactory) {
+  return RecordDatabase::Open(path, operandFactory);
+}
+
+}  // namespace photobox

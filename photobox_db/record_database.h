@@ -1,0 +1,136 @@
+// RecordDatabase: one open photo-box database in memory: field definitions, numbered record
+// slots, properties and views. A database opened from a file uses the file's bytes in place
+// (directory-driven load) or copies them (sequential load); every change lives in blocks of the
+// engine's heap. Made only by OpenRecordDatabase, freed only by its own Release.
+#ifndef PHOTOBOX_DB_RECORD_DATABASE_H_
+#define PHOTOBOX_DB_RECORD_DATABASE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "photobox_db/bulk_storage.h"
+#include "photobox_db/counted_array.h"
+#include "photobox_db/entry_block.h"
+#include "platform/env.h"
+
+namespace photobox {
+
+class OperandFactory;
+class RecordHandle;
+class RecordView;
+
+class RecordDatabase {
+ public:
+  // Opens and loads a photo-box file; null on any failure (see OpenRecordDatabase).
+  static RecordDatabase* Open(const char* path, OperandFactory* operandFactory);
+
+  // Frees the database and everything it owns, and closes its mapped file.
+  virtual void Release();
+
+  // Field definitions.
+  // 1, or 0 when the id is already defined. Raises the highest field id.
+  virtual int32_t DefineField(const char* name, int32_t fieldId);
+  virtual int32_t ReservedFieldOperation(int32_t value);  // does nothing, returns 0
+  // The id of the last definition with exactly this name, or -1.
+  virtual int32_t FindFieldId(const char* name);
+  // The definition with the smallest id not below *fieldId: its name, with *fieldId set to its
+  // id and *outLength to the name's stored length (NUL included); null when there is none.
+  virtual const char* NextFieldDefinition(int32_t* fieldId, uint32_t* outLength);
+  virtual int32_t RenameField(int32_t fieldId, const char* name);  // 1, or 0 when undefined
+  virtual int32_t FieldDefinitionCount();
+
+  // Views.
+  virtual RecordView* StoredView(int32_t n);  // the n-th view marked stored, or null
+  // Sets the stored flag of a registered view; its position in the view list, or -1.
+  virtual int32_t SetViewStored(RecordView* view, bool stored);
+  // The view's position among the stored views, or -1.
+  virtual int32_t StoredViewIndex(RecordView* view);
+
+  // Records.
+  virtual RecordHandle* NewRecord();
+  // A handle on a live record slot; null for an index out of range or an empty slot.
+  virtual RecordHandle* GetRecord(int32_t index);
+  virtual void DeleteRecord(int32_t index);  // an index out of range is ignored
+  virtual int32_t RecordCount();             // record slots, empty ones included
+
+  // Properties: named values of the database as a whole.
+  virtual const void* GetPropertyValue(const char* name);
+  // The value and its length; null and 0 when absent.
+  virtual const void* GetProperty(const char* name, uint32_t* outLength);
+  virtual int32_t SetProperty(const char* name, const void* bytes, uint32_t length);
+  virtual int32_t DeleteProperty(const char* name);   // 1, or 0 when absent
+  virtual const char* PropertyNameAt(int32_t index);  // null when index is out of range
+
+  // What a loader and the tools read. The blocks belong to the database.
+  uint32_t highestFieldId() const { return highestFieldId_; }
+  const ExactArray<const EntryBlock*>& fieldDefinitions() const { return fieldDefinitions_; }
+  const ExactArray<const EntryBlock*>& properties() const { return properties_; }
+  // The fields of a slot; a null list (or one of no element) is an empty slot.
+  EntryList recordSlot(int32_t index) const { return recordSlots_[index]; }
+  int32_t viewCount() const { return views_.count(); }
+  bool viewStored(int32_t position) const { return views_[position].stored != 0; }
+  RecordView* viewAt(int32_t position) const { return views_[position].view; }
+  const std::string& path() const { return path_; }
+  bool mapped() const { return mappedFile_ != nullptr; }
+
+  // The block, or null when it lies in the mapped file and its length runs past the file's end
+  // or has bit 31 set: the directory-driven load does not read values, so a damaged one is
+  // found when it is used, and then reads as an empty field slot.
+  const EntryBlock* ReadableBlock(const EntryBlock* block) const;
+
+ protected:
+  explicit RecordDatabase(const std::string& path);
+  virtual ~RecordDatabase();
+
+ private:
+  friend class RecordHandle;
+  friend class RecordView;
+  friend class XpbLoader;
+
+  struct RegisteredView {
+    RecordView* view;
+    int32_t stored;
+  };
+
+  // The record's slot, for the handles.
+  EntryList& slot(int32_t index) { return recordSlots_[index]; }
+
+  // Change notifications: they keep the free-slot list, and the views and undo journal that
+  // depend on records, current with every change made through a handle.
+  void BeforeFieldChange(RecordHandle* handle, int32_t fieldId, const EntryBlock* oldBlock);
+  void AfterFieldChange(RecordHandle* handle, int32_t fieldId);
+  void RecordCreated(RecordHandle* handle);
+  void RecordDeleting(int32_t index);
+
+  void RegisterView(RecordView* view);
+  void UnregisterView(RecordView* view);
+
+  int32_t FindProperty(const char* name) const;  // table position, or -1
+  void BuildFreeSlotList();
+  void RemoveFreeSlot(int32_t index);
+  void AddFreeSlot(int32_t index);
+
+  // Frees the loaded tables and views, for a loader that starts again or a release.
+  void DiscardContents();
+  bool InMappedFile(const void* address) const;
+  // Frees a block the engine owns; a block of the mapped file is never freed on its own, and
+  // its length word, which comes from the file, is not trusted to say so.
+  void FreeBlock(const EntryBlock* block) const;
+  void FreeBlocks(ExactArray<const EntryBlock*>& table) const;
+
+  ExactArray<const EntryBlock*> fieldDefinitions_;
+  GrowableArray<EntryList> recordSlots_;
+  BulkStorage loadedLists_;  // where the directory-driven load lays out the records' fields
+  std::string path_;
+  std::unique_ptr<platform::MappedFile> mappedFile_;
+  uint32_t highestFieldId_ = 0;
+  GrowableArray<int32_t> freeSlots_;
+  bool freeSlotsBuilt_ = false;
+  GrowableArray<RegisteredView> views_;  // grows with every view an untrusted file defines
+  ExactArray<const EntryBlock*> properties_;
+};
+
+}  // namespace photobox
+
+#endif  // PHOTOBOX_DB_RECORD_DATABASE_H_

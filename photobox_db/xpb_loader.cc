@@ -1,0 +1,292 @@
+#include "photobox_db/xpb_loader.h"
+
+#include <cstring>
+#include <string>
+
+#include "photobox_db/entry_block.h"
+#include "photobox_db/record_database.h"
+#include "photobox_db/record_view.h"
+#include "photobox_db/view_operand.h"
+#include "photobox_db/xpb_format.h"
+
+namespace photobox {
+namespace {
+
+constexpr uint32_t kWordSize = 4;
+
+// An operand reads its encoding through this, bounded by the end of the file.
+class ReaderStream : public OperandStream {
+ public:
+  explicit ReaderStream(ByteReader& reader) : reader_(reader) {}
+  int Read(void* destination, uint32_t length) override {
+    return reader_.CopyBytes(destination, length) ? 1 : 0;
+  }
+
+ private:
+  ByteReader& reader_;
+};
+
+// The block at the reader's position, if all of it lies inside the file and its length is a
+// valid one; the reader does not move.
+const EntryBlock* BlockInPlace(const ByteReader& reader) {
+  uint32_t lengthWord;
+  if (!reader.PeekU32At(reader.position() + kWordSize, &lengthWord)) return nullptr;
+  if (lengthWord > EntryBlock::kMaxLength) return nullptr;
+  if (reader.remaining() < uint64_t{EntryBlock::kHeaderSize} + lengthWord) return nullptr;
+  return reinterpret_cast<const EntryBlock*>(reader.At(reader.position()));
+}
+
+// A property's key is the size of its name area, which must hold the name's NUL and fit in
+// the block; otherwise its name and value cannot be told apart.
+bool IsValidProperty(const EntryBlock* block) {
+  uint32_t nameArea = static_cast<uint32_t>(block->key());
+  return block->key() > 0 && nameArea <= block->length() &&
+         std::memchr(block->value(), '\0', nameArea) != nullptr;
+}
+
+// Whether count items of at least itemSize bytes each can follow in the reader: counts from
+// the file are checked before anything is allocated for them.
+bool CountFits(int32_t count, uint64_t itemSize, const ByteReader& reader) {
+  return count >= 0 && uint64_t(count) * itemSize <= reader.remaining();
+}
+
+}  // namespace
+
+bool XpbLoader::HasValidHeader(const unsigned char* data, uint64_t size) {
+  return size >= xpb::kMinimumFileSize && std::memcmp(data, xpb::kMagic, sizeof xpb::kMagic) == 0;
+}
+
+bool XpbLoader::HasTrailer(const unsigned char* data, uint64_t size) {
+  uint32_t tag;
+  return ByteReader(data, size).PeekU32At(size - kWordSize, &tag) && tag == xpb::kTagTrailer;
+}
+
+bool XpbLoader::AddTableBlock(uint32_t tag, const EntryBlock* block) {
+  if (tag == xpb::kTagProperties) {
+    if (!IsValidProperty(block)) return false;
+    database_.properties_.Append(block);
+  } else {
+    database_.fieldDefinitions_.Append(block);
+  }
+  return true;
+}
+
+// Directory-driven form.
+
+LoadResult XpbLoader::LoadByDirectory(const unsigned char* data, uint64_t size) {
+  ByteReader file(data, size);
+  uint32_t countWord;
+  if (!file.PeekU32At(size - xpb::kTrailerSize, &countWord)) return LoadResult::kFailed;
+  int32_t entries = static_cast<int32_t>(countWord);
+  if (entries <= 0) return LoadResult::kLoaded;
+  uint64_t directorySize = uint64_t(entries) * xpb::kDirectoryEntrySize;
+  if (directorySize > size - xpb::kTrailerSize) return LoadResult::kFailed;
+  uint64_t directory = size - xpb::kTrailerSize - directorySize;
+
+  for (int32_t k = 0; k < entries; ++k) {
+    uint64_t entry = directory + uint64_t(k) * xpb::kDirectoryEntrySize;
+    uint32_t tag = 0, dataOffset = 0, sizeOffset = 0;
+    file.PeekU32At(entry, &tag);
+    file.PeekU32At(entry + 4, &dataOffset);
+    file.PeekU32At(entry + 8, &sizeOffset);
+    uint32_t dataTag, sizeTag, dataCount, sizeCount;
+    if (!file.PeekU32At(dataOffset, &dataTag) || !file.PeekU32At(sizeOffset, &sizeTag) ||
+        !file.PeekU32At(uint64_t{dataOffset} + 4, &dataCount) ||
+        !file.PeekU32At(uint64_t{sizeOffset} + 4, &sizeCount)) {
+      return LoadResult::kFailed;
+    }
+    if (dataTag != tag || sizeTag != tag || dataCount != sizeCount) return LoadResult::kMismatch;
+
+    ByteReader chunk(data, size, uint64_t{dataOffset} + 8);
+    ByteReader sizes(data, size, uint64_t{sizeOffset} + 8);
+    int32_t count = static_cast<int32_t>(dataCount);
+    LoadResult result = LoadResult::kLoaded;
+    if (tag == xpb::kTagFieldDefinitions || tag == xpb::kTagProperties) {
+      result = LoadBlockTableByDirectory(tag, chunk, sizes, count);
+    } else if (tag == xpb::kTagRecords) {
+      result = LoadRecordsByDirectory(chunk, sizes, count);
+    } else if (tag == xpb::kTagIndexDefinitions) {
+      ByteReader definitions(data, size, uint64_t{dataOffset} + 4);
+      ReadIndexDefinitions(definitions);  // an abandoned chunk does not stop the load
+    }
+    if (result != LoadResult::kLoaded) return result;
+  }
+  return LoadResult::kLoaded;
+}
+
+LoadResult XpbLoader::LoadBlockTableByDirectory(uint32_t tag, ByteReader& data, ByteReader& sizes,
+                                                int32_t count) {
+  if (!CountFits(count, kWordSize, sizes)) return LoadResult::kFailed;
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t blockSize = 0;
+    sizes.ReadU32(&blockSize);
+    const EntryBlock* block = BlockInPlace(data);
+    if (block == nullptr || !AddTableBlock(tag, block)) return LoadResult::kFailed;
+    // The size table only locates the blocks; the next one starts this many bytes on.
+    if (i + 1 < count && !data.Skip(blockSize)) return LoadResult::kFailed;
+  }
+  return LoadResult::kLoaded;
+}
+
+LoadResult XpbLoader::LoadRecordsByDirectory(ByteReader& data, ByteReader& sizes, int32_t count) {
+  if (!CountFits(count, kWordSize, sizes)) return LoadResult::kFailed;
+  GrowableArray<EntryList>& slots = database_.recordSlots_;
+  slots.Reserve(slots.count() + count);
+  for (int32_t slot = 0; slot < count; ++slot) {
+    int32_t blocks;
+    if (!sizes.ReadI32(&blocks) || !CountFits(blocks, kWordSize, sizes)) {
+      return LoadResult::kFailed;
+    }
+    if (!data.Skip(kWordSize)) return LoadResult::kFailed;  // the chunk's own block count
+    if (blocks == 0) {
+      slots.Append(EntryList());  // an empty slot: a deleted record
+      continue;
+    }
+    void* memory = database_.loadedLists_.Allocate(EntryList::BytesFor(blocks));
+    slots.Append(EntryList::InPlace(memory, blocks));
+    EntryList& fields = slots[slots.count() - 1];
+    for (int32_t j = 0; j < blocks; ++j) {
+      uint32_t blockSize = 0;
+      sizes.ReadU32(&blockSize);
+      // Only the block's place is checked here: its value is not read until it is used
+      // (RecordDatabase::ReadableBlock), so that opening touches no value at all.
+      if (data.remaining() < EntryBlock::kHeaderSize) return LoadResult::kFailed;
+      fields[j] = reinterpret_cast<const EntryBlock*>(data.At(data.position()));
+      if (!data.Skip(blockSize)) return LoadResult::kFailed;
+    }
+  }
+  return LoadResult::kLoaded;
+}
+
+// Sequential form.
+
+LoadResult XpbLoader::LoadSequentially(const unsigned char* data, uint64_t size) {
+  ByteReader reader(data, size, sizeof xpb::kMagic);
+  uint32_t highestFieldId;
+  if (!reader.Seek(xpb::kHighestFieldIdOffset) || !reader.ReadU32(&highestFieldId) ||
+      !reader.Seek(xpb::kHeaderSize)) {
+    return LoadResult::kFailed;
+  }
+  database_.highestFieldId_ = highestFieldId;
+  for (;;) {
+    uint32_t tag;
+    if (!reader.ReadU32(&tag)) return LoadResult::kFailed;
+    bool ok = true;
+    if (tag == xpb::kTagFieldDefinitions || tag == xpb::kTagProperties) {
+      ok = ReadBlockTable(tag, reader);
+    } else if (tag == xpb::kTagRecords) {
+      ok = ReadRecords(reader);
+    } else if (tag == xpb::kTagIndexDefinitions) {
+      // The engine writes this chunk last: after an abandoned one nothing else can be trusted
+      // to be a chunk, and everything before it is complete.
+      if (ReadIndexDefinitions(reader) == IndexResult::kAbandoned) return LoadResult::kLoaded;
+    } else {
+      return LoadResult::kLoaded;  // the zero bytes that end the data area
+    }
+    if (!ok) return LoadResult::kFailed;
+  }
+}
+
+const EntryBlock* XpbLoader::CopyBlock(ByteReader& reader) {
+  int32_t key;
+  uint32_t length;
+  const unsigned char* value;
+  if (!reader.ReadI32(&key) || !reader.ReadU32(&length) || length > EntryBlock::kMaxLength ||
+      !reader.ReadBytes(length, &value)) {
+    return nullptr;
+  }
+  return EntryBlock::Create(key, value, length);
+}
+
+bool XpbLoader::ReadBlockTable(uint32_t tag, ByteReader& reader) {
+  int32_t count;
+  if (!reader.ReadI32(&count) || !CountFits(count, EntryBlock::kHeaderSize, reader)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const EntryBlock* block = CopyBlock(reader);
+    if (block == nullptr) return false;
+    if (!AddTableBlock(tag, block)) {
+      EntryBlock::Free(block);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool XpbLoader::ReadRecords(ByteReader& reader) {
+  int32_t count;
+  if (!reader.ReadI32(&count) || !CountFits(count, kWordSize, reader)) return false;
+  GrowableArray<EntryList>& slots = database_.recordSlots_;
+  slots.Reserve(slots.count() + count);
+  for (int32_t slot = 0; slot < count; ++slot) {
+    int32_t blocks;
+    if (!reader.ReadI32(&blocks) || !CountFits(blocks, EntryBlock::kHeaderSize, reader)) {
+      return false;
+    }
+    slots.Append(EntryList());
+    if (blocks == 0) continue;
+    EntryList& fields = slots[slots.count() - 1];
+    fields.Insert(0, blocks, nullptr);
+    for (int32_t j = 0; j < blocks; ++j) {
+      if ((fields[j] = CopyBlock(reader)) == nullptr) return false;
+    }
+  }
+  return true;
+}
+
+// Index definitions.
+
+XpbLoader::IndexResult XpbLoader::ReadIndexDefinitions(ByteReader& reader) {
+  int32_t count;
+  if (!reader.ReadI32(&count)) return IndexResult::kAbandoned;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!ReadIndexDefinition(reader)) return IndexResult::kAbandoned;
+  }
+  return IndexResult::kComplete;
+}
+
+bool XpbLoader::ReadIndexDefinition(ByteReader& reader) {
+  RecordView* view = RecordView::Create(&database_);
+  auto abandon = [view] {
+    view->Release();
+    return false;
+  };
+  for (;;) {
+    unsigned char letter;
+    if (!reader.ReadByte(&letter)) return abandon();
+    const char* filter = letter != 0 ? std::strchr(xpb::kFilterLetters, letter) : nullptr;
+    bool isOperand = filter != nullptr || letter == xpb::kSecondaryComparatorLetter ||
+                     letter == xpb::kGroupKeyLetter || letter == xpb::kSortComparatorLetter;
+    if (isOperand) {
+      if (operandFactory_ == nullptr) return abandon();
+      ReaderStream stream(reader);
+      ViewOperand* operand = operandFactory_->ReadOperand(stream);
+      if (operand == nullptr) return abandon();
+      if (filter != nullptr) {
+        view->AppendFilterTerm(operand, static_cast<FilterOperator>(filter - xpb::kFilterLetters));
+      } else if (letter == xpb::kSecondaryComparatorLetter) {
+        view->AppendSecondaryComparator(operand);
+      } else if (letter == xpb::kGroupKeyLetter) {
+        view->SetGroupKey(operand);
+      } else {
+        view->SetSortComparator(operand);
+      }
+    } else if (letter == xpb::kViewNameLetter) {
+      std::string name;
+      unsigned char c;
+      while (name.size() < xpb::kMaxViewNameLength) {
+        if (!reader.ReadByte(&c)) return abandon();
+        if (c == '\0') break;
+        name += static_cast<char>(c);
+      }
+      view->SetName(name.c_str());
+    } else if (letter == xpb::kDefinitionEndLetter) {
+      database_.SetViewStored(view, true);
+      return true;
+    } else {
+      view->Release();  // an unknown letter drops this definition only
+      return true;
+    }
+  }
+}
+
+}  // namespace photobox
