@@ -44,7 +44,8 @@ class File {
 };
 
 // A whole file mapped into memory. The file stays open, with reading shared only, until the
-// mapping is destroyed, so other programs can read it but not change or delete it meanwhile.
+// mapping is destroyed, so other programs can read it but not change, rename or delete it
+// meanwhile.
 class MappedFile {
  public:
   virtual ~MappedFile() = default;
@@ -88,10 +89,9 @@ class Env {
   // Maps an existing file read-only; none when it cannot be opened or mapped (an empty file
   // cannot be mapped).
   virtual std::unique_ptr<MappedFile> MapFileReadOnly(const std::string& path) = 0;
-  // Maps a file for reading and writing, creating it when missing and extending it to at least
-  // minimumSize bytes.
-  virtual std::unique_ptr<MappedFile> MapFileReadWrite(const std::string& path,
-                                                       uint64_t minimumSize) = 0;
+  // Creates the file anew (an existing one is truncated), sizes it to exactly size bytes and
+  // maps it for reading and writing; none when that fails.
+  virtual std::unique_ptr<MappedFile> MapNewFile(const std::string& path, uint64_t size) = 0;
   virtual std::unique_ptr<Heap> CreateHeap() = 0;
 
   // Folders.
@@ -145,9 +145,8 @@ class EnvWrapper : public Env {
   std::unique_ptr<MappedFile> MapFileReadOnly(const std::string& path) override {
     return target_.MapFileReadOnly(path);
   }
-  std::unique_ptr<MappedFile> MapFileReadWrite(const std::string& path,
-                                               uint64_t minimumSize) override {
-    return target_.MapFileReadWrite(path, minimumSize);
+  std::unique_ptr<MappedFile> MapNewFile(const std::string& path, uint64_t size) override {
+    return target_.MapNewFile(path, size);
   }
   std::unique_ptr<Heap> CreateHeap() override { return target_.CreateHeap(); }
   bool MakeFolder(const std::string& path) override { return target_.MakeFolder(path); }

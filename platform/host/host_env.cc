@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 #include "platform/env.h"
 #include "platform/host/host_paths.h"
@@ -64,11 +66,53 @@ class HostFile : public File {
   int fd_;
 };
 
+// Windows keeps a mapped file open with reading shared only: nobody may write, rename or delete
+// it while the mapping lives. The stand-in remembers the files its mappings hold and refuses
+// the same.
+class HeldFiles {
+ public:
+  using Id = std::pair<dev_t, ino_t>;
+  void Hold(Id id, bool writing) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.insert({id, writing});
+  }
+  void Let(Id id, bool writing) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.erase(held_.find({id, writing}));
+  }
+  // Held at all: nobody else may write, rename or delete the file.
+  bool IsHeld(const std::string& hostPath) { return Holds(hostPath, false); }
+  // Held by a writer: a reader that shares reading only cannot open it either.
+  bool IsHeldForWriting(const std::string& hostPath) { return Holds(hostPath, true); }
+
+ private:
+  bool Holds(const std::string& hostPath, bool writersOnly) {
+    struct stat st;
+    if (::stat(hostPath.c_str(), &st) != 0) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Id id{st.st_dev, st.st_ino};
+    return held_.count({id, true}) > 0 || (!writersOnly && held_.count({id, false}) > 0);
+  }
+
+  std::mutex mutex_;
+  std::multiset<std::pair<Id, bool>> held_;
+};
+
+HeldFiles& Held() {
+  static HeldFiles held;
+  return held;
+}
+
 class HostMappedFile : public MappedFile {
  public:
-  HostMappedFile(void* address, uint64_t size, bool writable)
-      : address_(address), size_(size), writable_(writable) {}
-  ~HostMappedFile() override { ::munmap(address_, size_); }
+  HostMappedFile(void* address, uint64_t size, bool writable, HeldFiles::Id id)
+      : address_(address), size_(size), writable_(writable), id_(id) {
+    Held().Hold(id_, writable_);
+  }
+  ~HostMappedFile() override {
+    ::munmap(address_, size_);
+    Held().Let(id_, writable_);
+  }
   const unsigned char* data() const override { return static_cast<unsigned char*>(address_); }
   unsigned char* writableData() override {
     return writable_ ? static_cast<unsigned char*>(address_) : nullptr;
@@ -79,20 +123,21 @@ class HostMappedFile : public MappedFile {
   void* address_;
   uint64_t size_;
   bool writable_;
+  HeldFiles::Id id_;
 };
 
-std::unique_ptr<MappedFile> MapOpenFile(int fd, bool writable, uint64_t minimumSize) {
+// Maps the whole of an open file, sized to newSize first when one is given; closes the file.
+std::unique_ptr<MappedFile> MapOpenFile(int fd, bool writable, std::optional<uint64_t> newSize) {
   struct stat st;
   std::unique_ptr<MappedFile> mapped;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if ((!newSize || ::ftruncate(fd, static_cast<off_t>(*newSize)) == 0) && ::fstat(fd, &st) == 0 &&
+      S_ISREG(st.st_mode) && st.st_size > 0) {
     uint64_t size = static_cast<uint64_t>(st.st_size);
-    if (size < minimumSize && ::ftruncate(fd, static_cast<off_t>(minimumSize)) == 0) {
-      size = minimumSize;
-    }
-    if (size >= minimumSize && size > 0) {
-      int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
-      void* address = ::mmap(nullptr, size, protection, MAP_SHARED, fd, 0);
-      if (address != MAP_FAILED) mapped = std::make_unique<HostMappedFile>(address, size, writable);
+    int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
+    void* address = ::mmap(nullptr, size, protection, MAP_SHARED, fd, 0);
+    if (address != MAP_FAILED) {
+      mapped = std::make_unique<HostMappedFile>(address, size, writable,
+                                                HeldFiles::Id{st.st_dev, st.st_ino});
     }
   }
   ::close(fd);  // the mapping keeps the file's pages
@@ -151,7 +196,9 @@ class HostEnv : public Env {
     int flags = mode == OpenMode::kRead     ? O_RDONLY
                 : mode == OpenMode::kCreate ? O_WRONLY | O_CREAT | O_TRUNC
                                             : O_RDWR;
-    int fd = ::open(host::ToHostPath(path).c_str(), flags | O_CLOEXEC, 0666);
+    std::string hostPath = host::ToHostPath(path);
+    if (mode != OpenMode::kRead && Held().IsHeld(hostPath)) return nullptr;
+    int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // Windows never opens a folder as a file
@@ -165,8 +212,8 @@ class HostEnv : public Env {
     std::string hostPath = host::ToHostPath(path);
     auto attributes = AttributesOf(hostPath);
     if (!attributes || (attributes->folder && !attributes->link)) return false;
-    // Windows refuses to delete a read-only file; so does the stand-in.
-    if (attributes->readOnly) return false;
+    // Windows refuses to delete a read-only file or one that is held open; so does the stand-in.
+    if (attributes->readOnly || Held().IsHeld(hostPath)) return false;
     return ::unlink(hostPath.c_str()) == 0;
   }
 
@@ -177,7 +224,8 @@ class HostEnv : public Env {
     struct stat st;
     if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) return ::close(in), false;
     auto existing = AttributesOf(target);
-    if (existing && (failIfExists || existing->readOnly || existing->folder)) {
+    if (existing &&
+        (failIfExists || existing->readOnly || existing->folder || Held().IsHeld(target))) {
       return ::close(in), false;
     }
     int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -197,9 +245,10 @@ class HostEnv : public Env {
   }
 
   bool RenameFile(const std::string& from, const std::string& to) override {
-    std::string target = host::ToHostPath(to);
+    std::string source = host::ToHostPath(from), target = host::ToHostPath(to);
     if (AttributesOf(target)) return false;  // MoveFile does not replace
-    return ::rename(host::ToHostPath(from).c_str(), target.c_str()) == 0;
+    if (Held().IsHeld(source)) return false;
+    return ::rename(source.c_str(), target.c_str()) == 0;
   }
 
   std::optional<FileAttributes> GetAttributes(const std::string& path) override {
@@ -215,14 +264,17 @@ class HostEnv : public Env {
   }
 
   std::unique_ptr<MappedFile> MapFileReadOnly(const std::string& path) override {
-    int fd = ::open(host::ToHostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    return fd < 0 ? nullptr : MapOpenFile(fd, false, 0);
+    std::string hostPath = host::ToHostPath(path);
+    if (Held().IsHeldForWriting(hostPath)) return nullptr;
+    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd < 0 ? nullptr : MapOpenFile(fd, false, std::nullopt);
   }
 
-  std::unique_ptr<MappedFile> MapFileReadWrite(const std::string& path,
-                                               uint64_t minimumSize) override {
-    int fd = ::open(host::ToHostPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    return fd < 0 ? nullptr : MapOpenFile(fd, true, minimumSize);
+  std::unique_ptr<MappedFile> MapNewFile(const std::string& path, uint64_t size) override {
+    std::string hostPath = host::ToHostPath(path);
+    if (Held().IsHeld(hostPath)) return nullptr;
+    int fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return fd < 0 ? nullptr : MapOpenFile(fd, true, size);
   }
 
   std::unique_ptr<Heap> CreateHeap() override { return std::make_unique<MallocHeap>(); }

@@ -92,11 +92,11 @@ std::unique_ptr<MappedFile> MapOpenFile(HANDLE file, bool writable, uint64_t min
   }
   uint64_t size = static_cast<uint64_t>(fileSize.QuadPart);
   if (size < minimumSize) size = minimumSize;
-  HANDLE mapping = size == 0 ? nullptr
-                             : CreateFileMappingA(file, nullptr,
-                                                  writable ? PAGE_READWRITE : PAGE_READONLY,
-                                                  static_cast<DWORD>(size >> 32),
-                                                  static_cast<DWORD>(size), nullptr);
+  HANDLE mapping =
+      size == 0
+          ? nullptr
+          : CreateFileMappingA(file, nullptr, writable ? PAGE_READWRITE : PAGE_READONLY,
+                               static_cast<DWORD>(size >> 32), static_cast<DWORD>(size), nullptr);
   void* view = mapping == nullptr
                    ? nullptr
                    : MapViewOfFile(mapping, writable ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0, 0);
@@ -142,7 +142,10 @@ class Win32Env : public Env {
                    : mode == OpenMode::kCreate ? GENERIC_WRITE
                                                : GENERIC_READ | GENERIC_WRITE;
     DWORD disposition = mode == OpenMode::kCreate ? CREATE_ALWAYS : OPEN_EXISTING;
-    HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+    // A reader lets others go on writing: it may read a file that someone holds open for
+    // writing, as a saved photo box is held by its database.
+    DWORD sharing = mode == OpenMode::kRead ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+    HANDLE handle = CreateFileA(path.c_str(), access, sharing, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<Win32File>(handle);
@@ -177,11 +180,10 @@ class Win32Env : public Env {
     return file == INVALID_HANDLE_VALUE ? nullptr : MapOpenFile(file, false, 0);
   }
 
-  std::unique_ptr<MappedFile> MapFileReadWrite(const std::string& path,
-                                               uint64_t minimumSize) override {
+  std::unique_ptr<MappedFile> MapNewFile(const std::string& path, uint64_t size) override {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return file == INVALID_HANDLE_VALUE ? nullptr : MapOpenFile(file, true, minimumSize);
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file == INVALID_HANDLE_VALUE ? nullptr : MapOpenFile(file, true, size);
   }
 
   std::unique_ptr<Heap> CreateHeap() override { return std::make_unique<Win32Heap>(); }

@@ -103,14 +103,23 @@ TEST(EnvMapping, MapsWholeFilesAndRefusesEmptyOnes) {
   EXPECT_FALSE(env().MapFileReadOnly(dir / "empty"));
   EXPECT_FALSE(env().MapFileReadOnly(dir / "missing"));
 
+  WriteFileBytes(dir / "new", std::string(100, 'x'));
   {
-    auto writable = env().MapFileReadWrite(dir / "new", 16);
+    auto writable = env().MapNewFile(dir / "new", 16);
     ASSERT_TRUE(writable);
-    EXPECT_EQ(writable->size(), 16u);
+    EXPECT_EQ(writable->size(), 16u) << "an existing file is made anew";
     std::memcpy(writable->writableData(), "written", 7);
+    // Held with reading shared only, as Windows does: readable, nothing else.
+    EXPECT_TRUE(env().OpenFile(dir / "new", platform::OpenMode::kRead));
+    EXPECT_FALSE(env().OpenFile(dir / "new", platform::OpenMode::kCreate));
+    EXPECT_FALSE(env().RemoveFile(dir / "new"));
+    EXPECT_FALSE(env().RenameFile(dir / "new", dir / "renamed"));
+    EXPECT_FALSE(env().MapNewFile(dir / "new", 8));
+    EXPECT_FALSE(env().MapFileReadOnly(dir / "new")) << "it shares reading only with readers";
   }
-  EXPECT_EQ(testing_support::ReadFileBytes(dir / "new").substr(0, 7), "written");
-  EXPECT_EQ(testing_support::ReadFileBytes(dir / "new").size(), 16u);
+  EXPECT_EQ(testing_support::ReadFileBytes(dir / "new"),
+            std::string("written\0\0\0\0\0\0\0\0\0", 16));
+  EXPECT_TRUE(env().RenameFile(dir / "new", dir / "renamed"));
 }
 
 TEST(EnvHeap, AllocatesAndFrees) {
