@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "tests/support/program_in_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_message_boxes.h"
 
@@ -16,25 +17,12 @@ namespace {
 using QV::QV_String;
 using testing_support::Exists;
 using testing_support::MakeFolders;
+using testing_support::ProgramInFolder;
 using testing_support::ScratchFolder;
 using testing_support::ScriptedMessageBoxes;
 using testing_support::WriteFileBytes;
 
 std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
-
-// Pretends the program runs from a folder of the test's, so that its settings are there.
-class ProgramInFolder : public platform::EnvWrapper {
- public:
-  explicit ProgramInFolder(const std::string& folder)
-      : EnvWrapper(platform::env()), module_(folder + "Albrix2_DataConv.exe"), scope_(*this) {
-    MakeFolders(folder + "Env\\DataConv");
-  }
-  std::string ModulePath() override { return module_; }
-
- private:
-  std::string module_;
-  platform::ScopedEnv scope_;
-};
 
 // Adds folders to the listing of one pattern, or makes that listing fail.
 class ListingOf : public platform::EnvWrapper {
