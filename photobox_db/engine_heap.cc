@@ -13,6 +13,7 @@ struct HeapState {
   std::unique_ptr<platform::Heap> heap;
   int32_t databases = 0;
   uint64_t allocations = 0;
+  uint64_t frees = 0;
   uint64_t creations = 0;
 };
 
@@ -45,7 +46,9 @@ void* EngineHeap::Allocate(size_t bytes) {
 }
 
 void EngineHeap::Free(void* block) {
-  if (block != nullptr) State().heap->Free(block);
+  if (block == nullptr) return;
+  State().heap->Free(block);
+  ++State().frees;
 }
 
 bool EngineHeap::Exists() { return State().heap != nullptr; }
@@ -53,5 +56,7 @@ bool EngineHeap::Exists() { return State().heap != nullptr; }
 uint64_t EngineHeap::AllocationCount() { return State().allocations; }
 
 uint64_t EngineHeap::CreationCount() { return State().creations; }
+
+uint64_t EngineHeap::LiveBlockCount() { return State().allocations - State().frees; }
 
 }  // namespace photobox

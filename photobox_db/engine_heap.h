@@ -24,6 +24,8 @@ class EngineHeap {
   static uint64_t AllocationCount();
   // How many times a heap was created, for tests of its lifetime.
   static uint64_t CreationCount();
+  // Blocks allocated and not yet freed.
+  static uint64_t LiveBlockCount();
 };
 
 }  // namespace photobox

@@ -12,6 +12,8 @@ RecordDatabase* RecordDatabase::Open(const char* path, OperandFactory* operandFa
   RecordDatabase* database = nullptr;
   try {
     database = new RecordDatabase(path);
+    // What the file holds is where undo starts, not a change to be taken back.
+    database->undoJournal_.Suspend();
     XpbLoader loader(*database, operandFactory);
     LoadResult result = LoadResult::kMismatch;
     if (XpbLoader::HasTrailer(file->data(), file->size())) {
@@ -30,6 +32,7 @@ RecordDatabase* RecordDatabase::Open(const char* path, OperandFactory* operandFa
       database->Release();
       return nullptr;
     }
+    database->undoJournal_.Resume();
     return database;
   } catch (const std::bad_alloc&) {
     if (database != nullptr) database->Release();
@@ -37,8 +40,12 @@ RecordDatabase* RecordDatabase::Open(const char* path, OperandFactory* operandFa
   }
 }
 
+RecordDatabase* RecordDatabase::New() { return new RecordDatabase(""); }
+
 RecordDatabase* OpenRecordDatabase(const char* path, OperandFactory* operandFactory) {
   return RecordDatabase::Open(path, operandFactory);
 }
+
+RecordDatabase* NewRecordDatabase() { return RecordDatabase::New(); }
 
 }  // namespace photobox

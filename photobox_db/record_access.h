@@ -19,6 +19,9 @@ inline constexpr int32_t kPictureCommentField = 5;
 // be opened or mapped, is not a photo-box file, or is damaged.
 RecordDatabase* OpenRecordDatabase(const char* path, OperandFactory* operandFactory);
 
+// A new empty database with no file, to be filled and written with SaveAs.
+RecordDatabase* NewRecordDatabase();
+
 }  // namespace photobox
 
 #endif  // PHOTOBOX_DB_RECORD_ACCESS_H_

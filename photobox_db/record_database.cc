@@ -113,6 +113,14 @@ int32_t RecordDatabase::FieldDefinitionCount() { return fieldDefinitions_.count(
 
 // Views.
 
+RecordView* RecordDatabase::DefaultView() {
+  if (defaultView_ == nullptr) {
+    defaultView_ = RecordView::Create(this);
+    defaultView_->owned_ = true;
+  }
+  return defaultView_;
+}
+
 void RecordDatabase::RegisterView(RecordView* view) { views_.Append({view, 0}); }
 
 void RecordDatabase::UnregisterView(RecordView* view) {
@@ -230,25 +238,32 @@ void RecordDatabase::AddFreeSlot(int32_t index) {
   freeSlots_.Insert(at, 1, &index);
 }
 
-// Change notifications. Views are told from the last registered to the first. Until a view
-// keeps itself current record by record, a change that may concern it makes it stale, so that
-// its next read rebuilds it.
+// Change notifications. Views are told from the last registered to the first; each takes the
+// record out with the values it was put in with, and puts it back after the change.
 
-void RecordDatabase::BeforeFieldChange(RecordHandle*, int32_t fieldId, const EntryBlock*) {
+void RecordDatabase::BeforeFieldChange(RecordHandle* handle, int32_t fieldId,
+                                       const EntryBlock* oldBlock) {
   for (int32_t i = views_.count() - 1; i >= 0; --i) {
-    if (views_[i].view->DependsOn(fieldId)) views_[i].view->Invalidate();
+    views_[i].view->FieldChanging(*handle, fieldId);
   }
+  JournalFieldValue(handle->index_, fieldId, oldBlock);
 }
 
-void RecordDatabase::AfterFieldChange(RecordHandle*, int32_t) {}
+void RecordDatabase::AfterFieldChange(RecordHandle* handle, int32_t fieldId) {
+  for (int32_t i = views_.count() - 1; i >= 0; --i) views_[i].view->FieldChanged(*handle, fieldId);
+}
 
 void RecordDatabase::RecordCreated(RecordHandle* handle) {
-  for (int32_t i = views_.count() - 1; i >= 0; --i) views_[i].view->Invalidate();
+  for (int32_t i = views_.count() - 1; i >= 0; --i) views_[i].view->RecordCreated(*handle);
   if (freeSlotsBuilt_) RemoveFreeSlot(handle->index_);
+  recording_->Record(handle->index_, kJournalRecordCreated, nullptr, 0);
 }
 
 void RecordDatabase::RecordDeleting(int32_t index) {
-  for (int32_t i = views_.count() - 1; i >= 0; --i) views_[i].view->Invalidate();
+  for (int32_t i = views_.count() - 1; i >= 0; --i) views_[i].view->RecordDeleting(index);
+  // Journaled before the slot is offered for reuse: running out of memory while journaling
+  // then leaves the record in place and out of the free-slot list.
+  JournalDeletedRecord(index);
   AddFreeSlot(index);
 }
 
@@ -288,8 +303,16 @@ int32_t RecordDatabase::SetProperty(const char* name, const void* bytes, uint32_
   EntryBlock* block =
       EntryBlock::Create(static_cast<int32_t>(nameArea), nullptr, nameArea, bytes, length);
   std::memcpy(block->mutableValue(), name, nameLength);
-  DeleteProperty(name);
-  properties_.Append(block);
+  try {
+    DeleteProperty(name);
+    // After the deletion's entry: playback, newest first, must take the new property away
+    // before it puts the old one back.
+    recording_->Record(kJournalPropertyCreated, 0, name, nameLength + 1);
+    properties_.Append(block);
+  } catch (...) {
+    EntryBlock::Free(block);
+    throw;
+  }
   return 1;
 }
 
@@ -297,6 +320,7 @@ int32_t RecordDatabase::DeleteProperty(const char* name) {
   int32_t i = FindProperty(name);
   if (i < 0) return 0;
   const EntryBlock* block = properties_[i];
+  JournalDeletedProperty(block);
   properties_.Remove(i, 1);
   FreeBlock(block);
   return 1;

@@ -81,7 +81,13 @@ int32_t RecordHandle::SetField(int32_t fieldId, const void* bytes, uint32_t leng
   if (old == nullptr && length == 0) return 0;
   // The new block is made first: running out of memory then leaves the old value in place.
   const EntryBlock* replacement = length > 0 ? EntryBlock::Create(fieldId, bytes, length) : nullptr;
-  database_->BeforeFieldChange(this, fieldId, old);
+  JournalSuspension suspension(*database_->recording_, journalDisabled_);
+  try {
+    database_->BeforeFieldChange(this, fieldId, old);
+  } catch (...) {
+    EntryBlock::Free(replacement);
+    throw;
+  }
   database_->FreeBlock((*Fields())[position]);
   (*Fields())[position] = replacement;
   database_->AfterFieldChange(this, fieldId);
@@ -106,7 +112,15 @@ int32_t RecordHandle::Index() { return index_; }
 
 int32_t RecordHandle::RemoveField(int32_t fieldId) { return SetField(fieldId, nullptr, 0); }
 
-int32_t RecordHandle::JournalField(int32_t) { return 1; }
+int32_t RecordHandle::JournalField(int32_t fieldId) {
+  // An explicit request: recorded even when this handle's changes are not, so that a client can
+  // keep a value for undo and then change it many times without journaling each change.
+  int32_t position = FindFieldSlot(fieldId, false);
+  const EntryBlock* block =
+      position < 0 ? nullptr : database_->ReadableBlock((*Fields())[position]);
+  database_->JournalFieldValue(index_, fieldId, block);
+  return 1;
+}
 
 void RecordHandle::DisableJournal() { journalDisabled_ = true; }
 

@@ -40,6 +40,7 @@ class RecordHandle {
 
  private:
   friend class RecordDatabase;
+  friend class RecordView;  // reads records through handles of its own, which change nothing
 
   RecordHandle(RecordDatabase* database, int32_t index) : database_(database), index_(index) {}
   virtual ~RecordHandle() = default;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "photobox_db/entry_block.h"
+#include "photobox_db/not_term.h"
 #include "photobox_db/record_database.h"
 #include "photobox_db/record_view.h"
 #include "photobox_db/view_operand.h"
@@ -254,6 +255,12 @@ bool XpbLoader::ReadIndexDefinition(ByteReader& reader) {
     unsigned char letter;
     if (!reader.ReadByte(&letter)) return abandon();
     const char* filter = letter != 0 ? std::strchr(xpb::kFilterLetters, letter) : nullptr;
+    if (letter == xpb::kFilterLetters[static_cast<int32_t>(FilterOperator::kNot)]) {
+      // A not term's operand writes nothing, so nothing of it follows the letter: asking the
+      // factory would hand it the next element's bytes.
+      view->AppendFilterTerm(NotTermPlaceholder(), FilterOperator::kNot);
+      continue;
+    }
     bool isOperand = filter != nullptr || letter == xpb::kSecondaryComparatorLetter ||
                      letter == xpb::kGroupKeyLetter || letter == xpb::kSortComparatorLetter;
     if (isOperand) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "photobox_db/engine_heap.h"
+#include "photobox_db/not_term.h"
 #include "photobox_db/record_view.h"
 #include "tests/photobox_db/engine_fixture.h"
 
@@ -182,11 +183,8 @@ TEST(XpbLoad, AMappedFileCannotBeChangedWhileOpen) {
   DatabasePtr db(photobox::OpenRecordDatabase((dir / "box.xpb").c_str(), nullptr));
   ASSERT_TRUE(db && db->mapped());
   EXPECT_TRUE(platform::env().OpenFile(dir / "box.xpb", platform::OpenMode::kRead));
-#ifdef _WIN32
-  // Only Windows enforces the sharing; the host stand-in has no such locks.
   EXPECT_FALSE(platform::env().OpenFile(dir / "box.xpb", platform::OpenMode::kCreate));
   EXPECT_FALSE(platform::env().RemoveFile(dir / "box.xpb"));
-#endif
   db.reset();
   EXPECT_TRUE(platform::env().RemoveFile(dir / "box.xpb"));
 }
@@ -274,7 +272,8 @@ TEST(IndexDefinitions, ReadByBothFormsWithTheirRules) {
 TEST(IndexDefinitions, OperandsAreReadByTheFactory) {
   TaggedFactory factory;
   XpbContents c = Example();
-  c.indexDefinitions = {"AflatOorr_XxorxNnot_SsecoEgrouFsortnViews\0Z"s};
+  // A not term has no operand of the client's: nothing follows its letter.
+  c.indexDefinitions = {"AflatOorr_XxorxNSsecoEgrouFsortnViews\0Z"s};
   ScratchFolder dir;
   DatabasePtr db = OpenBytes(dir, XpbImage(c), &factory);
   ASSERT_TRUE(db);
@@ -282,11 +281,13 @@ TEST(IndexDefinitions, OperandsAreReadByTheFactory) {
   ASSERT_NE(view, nullptr);
   EXPECT_STREQ(view->Name(), "Views");
   ASSERT_EQ(view->filter().count(), 4);
-  const char* expectedTags[] = {"flat", "orr_", "xorx", "not_"};
-  for (int32_t i = 0; i < 4; ++i) {
+  const char* expectedTags[] = {"flat", "orr_", "xorx"};
+  for (int32_t i = 0; i < 3; ++i) {
     EXPECT_EQ(Tagged(view->filter()[i].operand), expectedTags[i]);
     EXPECT_EQ(static_cast<int32_t>(view->filter()[i].op), i);
   }
+  EXPECT_EQ(view->filter()[3].operand, photobox::NotTermPlaceholder());
+  EXPECT_EQ(view->filter()[3].op, photobox::FilterOperator::kNot);
   ASSERT_EQ(view->secondaryComparators().count(), 1);
   EXPECT_EQ(Tagged(view->secondaryComparators()[0]), "seco");
   EXPECT_EQ(Tagged(view->groupKey()), "grou");

@@ -21,6 +21,9 @@ struct Command {
 const std::vector<Command>& AlbumCommands();
 const std::vector<Command>& XpbCommands();
 
+// dctool xpb-build MANIFEST OUT.
+int XpbBuild(const Arguments& arguments);
+
 }  // namespace dctool
 
 #endif  // TOOLS_DCTOOL_COMMANDS_H_

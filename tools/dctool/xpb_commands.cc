@@ -1,6 +1,7 @@
 // dctool's commands over photo-box database files:
 //   xpb-dump [--json] FILE   prints the field definitions, properties, every record slot and
 //                            the stored views of the file, as read by the engine
+//   xpb-build MANIFEST OUT   writes a photo-box file from what xpb-dump --json printed
 // The JSON form shows every stored byte as lower-case hexadecimal, so that it can be compared
 // and turned back into a file; the plain form is for people.
 #include <cstdio>
@@ -170,6 +171,7 @@ int XpbDump(const Arguments& arguments) {
 const std::vector<Command>& XpbCommands() {
   static const std::vector<Command> commands = {
       {"xpb-dump", kDumpUsage, XpbDump},
+      {"xpb-build", "MANIFEST OUT", XpbBuild},
   };
   return commands;
 }

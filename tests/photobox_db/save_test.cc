@@ -1,0 +1,196 @@
+// Saving: the image written to a new file, over the database's own file with a backup, or to a
+// client's sink; and what a save leaves behind when it cannot finish.
+#include <gtest/gtest.h>
+
+#include "photobox_db/engine_heap.h"
+#include "photobox_db/record_view.h"
+#include "tests/photobox_db/engine_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+using Fields = std::vector<std::pair<int32_t, std::string>>;
+
+XpbContents Sample() {
+  XpbContents c;
+  c.fieldDefinitions = {{1, "Name"}, {5, "Comment"}};
+  c.properties = {{"owner", "me"}};
+  c.records = {XpbRecord{XpbField{1, "a.jpg"}, XpbField{5, "sea"}}, std::nullopt,
+               XpbRecord{XpbField{1, "b.jpg"}}};
+  c.indexDefinitions = {std::string("nAll\0Z", 6)};
+  c.highestFieldId = 5;
+  return c;
+}
+
+// Collects a file image in memory.
+class StringSink : public photobox::FileImageSink {
+ public:
+  void Write(const void* bytes, uint32_t length) override {
+    bytes_.append(static_cast<const char*>(bytes), length);
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Changes that leave blocks in the heap: a new value, a removed field, a new record.
+void Edit(photobox::RecordDatabase& db) {
+  photobox::RecordHandle* record = db.GetRecord(0);
+  record->SetField(5, "new comment", 11);
+  record->Release();
+  record = db.GetRecord(2);
+  record->RemoveField(1);
+  record->Release();
+  record = db.NewRecord();
+  record->SetField(1, "c.jpg", 5);
+  record->Release();
+  db.SetProperty("size", "3", 1);
+}
+
+TEST(Save, SaveAsWritesTheImageAndContinuesOnTheFile) {
+  ScratchFolder dir;
+  DatabasePtr db = OpenBytes(dir, WithoutTrailer(XpbImage(Sample())));
+  ASSERT_TRUE(db);
+  Edit(*db);
+  DatabaseSnapshot before = Snapshot(*db);
+  StringSink image;
+  EXPECT_EQ(db->WriteTo(image), 1);
+  EXPECT_TRUE(Snapshot(*db).SameContents(before)) << "writing to a sink changes nothing";
+
+  EXPECT_EQ(db->SaveAs((dir / "no\\such\\folder.xpb").c_str()), 0);
+  std::string saved = dir / "saved.xpb";
+  ASSERT_EQ(db->SaveAs(saved.c_str()), 1);
+  EXPECT_EQ(ReadFileBytes(saved), image.bytes()) << "the file is the sink's image";
+  EXPECT_EQ(db->path(), saved);
+  EXPECT_TRUE(db->mapped());
+  EXPECT_EQ(photobox::EngineHeap::LiveBlockCount(), 0u) << "the heap keeps no value";
+
+  DatabaseSnapshot after = Snapshot(*db);
+  EXPECT_EQ(*after.records[2], (Fields{{0, ""}})) << "an empty field slot is now a saved block";
+  for (bool sequential : {false, true}) {
+    DatabasePtr reopened = OpenBytes(
+        dir, sequential ? WithoutTrailer(image.bytes()) : image.bytes(), nullptr, "copy.xpb");
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(Snapshot(*reopened).SameContents(after));
+    EXPECT_EQ(reopened->highestFieldId(), sequential ? 5u : 0u);
+  }
+}
+
+TEST(Save, SaveReplacesTheFileAndKeepsABackup) {
+  ScratchFolder dir;
+  std::string original = XpbImage(Sample());
+  DatabasePtr db = OpenBytes(dir, original);
+  ASSERT_TRUE(db);
+  std::string path = dir / "box.xpb";
+
+  Edit(*db);
+  ASSERT_EQ(db->Save(), 1);
+  EXPECT_EQ(ReadFileBytes(path + ".bak"), original);
+  EXPECT_FALSE(Exists(path + ".$$$"));
+  std::string first = ReadFileBytes(path);
+  DatabaseSnapshot edited = Snapshot(*db);
+
+  db->DeleteRecord(0);
+  ASSERT_EQ(db->Save(), 1);
+  EXPECT_EQ(ReadFileBytes(path + ".bak"), first) << "the second save replaces the backup";
+  EXPECT_EQ(db->RecordCount(), edited.records.size());
+  EXPECT_FALSE(Snapshot(*db).records[0].has_value());
+  EXPECT_EQ(photobox::EngineHeap::LiveBlockCount(), 0u);
+  db.reset();
+  DatabasePtr reopened(photobox::OpenRecordDatabase(path.c_str(), nullptr));
+  ASSERT_TRUE(reopened);
+  EXPECT_FALSE(Snapshot(*reopened).records[0].has_value());
+}
+
+TEST(Save, SaveWithoutAFileToSetAsideGoesOnWithTheTemporaryFile) {
+  ScratchFolder dir;
+  DatabasePtr db = OpenBytes(dir, WithoutTrailer(XpbImage(Sample())));  // copied, not held
+  ASSERT_TRUE(db);
+  std::string path = dir / "box.xpb";
+  ASSERT_TRUE(platform::env().RemoveFile(path));
+  Edit(*db);
+  EXPECT_EQ(db->Save(), 0);
+  EXPECT_TRUE(Exists(path + ".$$$"));
+  EXPECT_FALSE(Exists(path));
+  DatabaseSnapshot onTemporary = Snapshot(*db);
+  EXPECT_EQ(*onTemporary.records[0], (Fields{{1, "a.jpg"}, {5, "new comment"}}));
+  EXPECT_FALSE(photobox::OpenRecordDatabase((path + ".$$$").c_str(), nullptr))
+      << "the database holds its temporary file for writing";
+  db.reset();
+  DatabasePtr temporary(photobox::OpenRecordDatabase((path + ".$$$").c_str(), nullptr));
+  ASSERT_TRUE(temporary);
+  EXPECT_TRUE(Snapshot(*temporary).SameContents(onTemporary));
+}
+
+// Opens files as the real system does, except that mapping one read-only fails.
+class NoReadOnlyMapping : public platform::EnvWrapper {
+ public:
+  NoReadOnlyMapping() : EnvWrapper(platform::env()), scope_(*this) {}
+  std::unique_ptr<platform::MappedFile> MapFileReadOnly(const std::string&) override {
+    return nullptr;
+  }
+
+ private:
+  platform::ScopedEnv scope_;
+};
+
+TEST(Save, ASavedFileThatCannotBeReopenedLeavesNoPointerIntoIt) {
+  ScratchFolder dir;
+  DatabasePtr db = OpenBytes(dir, WithoutTrailer(XpbImage(Sample())));
+  ASSERT_TRUE(db);
+  Edit(*db);
+  {
+    NoReadOnlyMapping failing;
+    EXPECT_EQ(db->Save(), 0);
+  }
+  DatabaseSnapshot dropped = Snapshot(*db);  // must not read the closed view
+  EXPECT_TRUE(dropped.fieldDefinitions.empty());
+  EXPECT_TRUE(dropped.properties.empty());
+  EXPECT_EQ(dropped.records.size(), 3u);
+  DatabasePtr onDisk(photobox::OpenRecordDatabase((dir / "box.xpb").c_str(), nullptr));
+  ASSERT_TRUE(onDisk) << "the saved file itself is complete";
+  EXPECT_EQ(Snapshot(*onDisk).records.size(), 3u);
+}
+
+// A stored view whose operand fails to write itself makes every save fail.
+class FailingOperand final : public photobox::ViewOperand {
+ public:
+  void Release() override { delete this; }
+  ViewOperand* Clone() override { return new FailingOperand; }
+  int Write(photobox::SaveSink&) override { return 0; }
+  int DependsOn(int32_t) override { return 0; }
+  int32_t Evaluate(photobox::RecordHandle*) override { return 1; }
+  int32_t Compare(photobox::RecordHandle*, photobox::RecordHandle*) override { return 0; }
+  int32_t CompareValues(const void*, uint32_t, const void*, uint32_t) override { return 0; }
+};
+
+class FailingFactory : public photobox::OperandFactory {
+ public:
+  photobox::ViewOperand* ReadOperand(photobox::OperandStream&) override {
+    return new FailingOperand;
+  }
+};
+
+TEST(Save, AFailedSaveDeletesItsFileAndChangesNothing) {
+  ScratchFolder dir;
+  XpbContents c = Sample();
+  c.indexDefinitions = {"EZ"};  // a group key
+  FailingFactory factory;
+  DatabasePtr db = OpenBytes(dir, XpbImage(c), &factory);
+  ASSERT_TRUE(db);
+  Edit(*db);
+  DatabaseSnapshot edited = Snapshot(*db);
+  uint64_t liveBlocks = photobox::EngineHeap::LiveBlockCount();
+
+  std::string saved = dir / "saved.xpb";
+  EXPECT_THROW(db->SaveAs(saved.c_str()), photobox::SaveFailure);
+  EXPECT_FALSE(Exists(saved));
+  EXPECT_THROW(db->Save(), photobox::SaveFailure);
+  EXPECT_FALSE(Exists(dir / "box.xpb.$$$"));
+  EXPECT_EQ(db->path(), dir / "box.xpb");
+  EXPECT_TRUE(Snapshot(*db).SameContents(edited));
+  EXPECT_EQ(photobox::EngineHeap::LiveBlockCount(), liveBlocks);
+}
+
+}  // namespace
