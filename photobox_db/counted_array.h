@@ -170,9 +170,10 @@ class GrowableArray {
     block_->count -= n;
   }
 
-  // Makes room for at least n elements in one allocation, for loaders that know the count.
+  // Makes room for at least n elements, for loaders that know the count; growing as an
+  // insertion does, so that reserving again and again stays linear.
   void Reserve(int32_t n) {
-    if (n > capacity()) Resize(n);
+    if (n > capacity()) Grow(n);
   }
 
  private:

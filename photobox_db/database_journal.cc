@@ -124,6 +124,9 @@ int32_t RecordDatabase::JournalCustom(const void* bytes, uint32_t length,
 // Playback.
 
 PlaybackResult RecordDatabase::Play(ChangeJournal& source, ChangeJournal& target) {
+  // With nothing to play, nothing is recorded either: closing the target's step here would
+  // close a step the client still has open.
+  if (source.stepCount() == 0) return PlaybackResult();
   int32_t mark = source.CurrentMark();
   // Recording the inverse into the target must not clear the source being played.
   target.Link(nullptr);

@@ -6,6 +6,23 @@
 
 namespace photobox {
 
+bool RecordDatabase::Load(std::unique_ptr<platform::MappedFile> file,
+                          OperandFactory* operandFactory) {
+  XpbLoader loader(*this, operandFactory);
+  LoadResult result = LoadResult::kMismatch;
+  if (XpbLoader::HasTrailer(file->data(), file->size())) {
+    // The directory-driven tables point into the file, which stays mapped with the database.
+    mappedFile_ = std::move(file);
+    result = loader.LoadByDirectory(mappedFile_->data(), mappedFile_->size());
+    if (result == LoadResult::kMismatch) {
+      DiscardContents();
+      file = std::move(mappedFile_);
+    }
+  }
+  if (result == LoadResult::kMismatch) result = loader.LoadSequentially(file->data(), file->size());
+  return result == LoadResult::kLoaded;
+}
+
 RecordDatabase* RecordDatabase::Open(const char* path, OperandFactory* operandFactory) {
   std::unique_ptr<platform::MappedFile> file = platform::env().MapFileReadOnly(path);
   if (!file || !XpbLoader::HasValidHeader(file->data(), file->size())) return nullptr;
@@ -14,21 +31,7 @@ RecordDatabase* RecordDatabase::Open(const char* path, OperandFactory* operandFa
     database = new RecordDatabase(path);
     // What the file holds is where undo starts, not a change to be taken back.
     database->undoJournal_.Suspend();
-    XpbLoader loader(*database, operandFactory);
-    LoadResult result = LoadResult::kMismatch;
-    if (XpbLoader::HasTrailer(file->data(), file->size())) {
-      // The directory-driven tables point into the file, which stays mapped with the database.
-      database->mappedFile_ = std::move(file);
-      const platform::MappedFile& mapped = *database->mappedFile_;
-      result = loader.LoadByDirectory(mapped.data(), mapped.size());
-      if (result == LoadResult::kMismatch) {
-        database->DiscardContents();
-        file = std::move(database->mappedFile_);
-      }
-    }
-    if (result == LoadResult::kMismatch)
-      result = loader.LoadSequentially(file->data(), file->size());
-    if (result != LoadResult::kLoaded) {
+    if (!database->Load(std::move(file), operandFactory)) {
       database->Release();
       return nullptr;
     }

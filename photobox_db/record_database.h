@@ -123,6 +123,7 @@ class RecordDatabase {
 
  private:
   friend class Adopter;
+  friend class Pinner;
   friend class RecordHandle;
   friend class RecordView;
   friend class XpbLoader;
@@ -165,6 +166,9 @@ class RecordDatabase {
   void RemoveFreeSlot(int32_t index);
   void AddFreeSlot(int32_t index);
 
+  // Loads the file's contents by the directory when it has one, else (or when the directory
+  // does not agree with the chunks) sequentially; false when the file is broken.
+  bool Load(std::unique_ptr<platform::MappedFile> file, OperandFactory* operandFactory);
   // Frees the loaded tables and views, for a loader that starts again or a release.
   void DiscardContents();
   bool InMappedFile(const void* address) const;
@@ -173,12 +177,11 @@ class RecordDatabase {
   void FreeBlock(const EntryBlock* block) const;
   void FreeBlocks(ExactArray<const EntryBlock*>& table) const;
 
-  // Saving steps: the written file, still to be taken over; the taking over; and the passes
-  // that keep the tables pointing at a view that moved or went away.
+  // Saving steps: the written file, still to be taken over; the taking over; and the copying of
+  // the values that live in the mapped file, so that it can be closed.
   std::unique_ptr<platform::MappedFile> WriteFile(const std::string& path);
   void Adopt(std::unique_ptr<platform::MappedFile> file);
-  void Relocate(const unsigned char* oldStart, uint64_t size, const unsigned char* newStart);
-  void DropBlocksOf(const unsigned char* oldStart, uint64_t size);
+  void PinMappedBlocks();
 
   ExactArray<const EntryBlock*> fieldDefinitions_;
   GrowableArray<EntryList> recordSlots_;

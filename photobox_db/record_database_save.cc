@@ -46,21 +46,9 @@ void RecordDatabase::Adopt(std::unique_ptr<platform::MappedFile> file) {
   mappedFile_ = std::move(file);  // the previous mapped file, if any, is closed here
 }
 
-void RecordDatabase::Relocate(const unsigned char* oldStart, uint64_t size,
-                              const unsigned char* newStart) {
-  Relocator relocator(oldStart, size, newStart);
-  XpbWriter(*this).VisitBlocks(relocator);
-}
-
-void RecordDatabase::DropBlocksOf(const unsigned char* oldStart, uint64_t size) {
-  Clearer clearer(oldStart, size);
-  XpbWriter(*this).VisitBlocks(clearer);
-  // Definitions and properties have no empty slots: the dropped ones leave their tables.
-  for (ExactArray<const EntryBlock*>* table : {&fieldDefinitions_, &properties_}) {
-    for (int32_t i = table->count() - 1; i >= 0; --i) {
-      if ((*table)[i] == nullptr) table->Remove(i, 1);
-    }
-  }
+void RecordDatabase::PinMappedBlocks() {
+  Pinner pinner(*this);
+  XpbWriter(*this).VisitBlocks(pinner);
 }
 
 int32_t RecordDatabase::SaveAs(const char* path) {
@@ -71,33 +59,41 @@ int32_t RecordDatabase::SaveAs(const char* path) {
   return 1;
 }
 
+// The new image goes to a temporary file first; the old file is set aside as the backup only
+// once that succeeded, and the database takes the new file over only once it is in place. Until
+// then the database holds its values in the heap, so that a save that cannot finish leaves it
+// whole and free to save again.
 int32_t RecordDatabase::Save() {
   if (path_.empty()) return 0;
   std::string temporary = path_ + kTemporarySuffix;
   std::string backup = path_ + kBackupSuffix;
   if (temporary.size() > kMaxPathLength || backup.size() > kMaxPathLength) return 0;
-  std::unique_ptr<platform::MappedFile> file = WriteFile(temporary);
-  if (!file) return 0;
-  Adopt(std::move(file));
-
+  std::unique_ptr<platform::MappedFile> written = WriteFile(temporary);
+  if (!written) return 0;
   platform::Env& env = platform::env();
+  uint64_t size = written->size();
+  try {
+    PinMappedBlocks();
+  } catch (...) {
+    written.reset();
+    env.RemoveFile(temporary);
+    throw;
+  }
+  mappedFile_.reset();  // the old file may now be renamed
+
   env.RemoveFile(backup);
-  // When the old file cannot be set aside, the database goes on with the temporary file and
-  // the old one stays untouched.
-  if (!env.RenameFile(path_, backup)) return 0;
-  const unsigned char* oldStart = mappedFile_->data();
-  uint64_t size = mappedFile_->size();
-  mappedFile_.reset();
-  env.RenameFile(temporary, path_);
-  std::unique_ptr<platform::MappedFile> reopened = env.MapFileReadOnly(path_);
-  if (!reopened) reopened = env.MapFileReadOnly(temporary);
-  if (!reopened) {
-    // The saved file on disk is complete, but nothing may point into the closed view.
-    DropBlocksOf(oldStart, size);
+  if (!env.RenameFile(path_, backup)) {
+    written.reset();
+    env.RemoveFile(temporary);
     return 0;
   }
-  Relocate(oldStart, size, reopened->data());
-  mappedFile_ = std::move(reopened);
+  written.reset();
+  // Only the file at the database's own path is taken over: when the temporary file cannot
+  // take that name, it stays on disk with the saved image and the database keeps its values.
+  if (!env.RenameFile(temporary, path_)) return 0;
+  std::unique_ptr<platform::MappedFile> reopened = env.MapFileReadOnly(path_);
+  if (!reopened || reopened->size() != size) return 0;
+  Adopt(std::move(reopened));
   return 1;
 }
 

@@ -1,7 +1,6 @@
 #include "photobox_db/save_sinks.h"
 
 #include <cstring>
-#include <functional>
 
 #include "photobox_db/record_database.h"
 
@@ -26,13 +25,6 @@ void WriteBlockBytes(SaveSink& sink, const EntryBlock* block) {
   BlockHeader(block, header);
   sink.WriteBytes(header, sizeof header);
   if (block != nullptr) sink.WriteBytes(block->value(), block->length());
-}
-
-// Pointers of different allocations are compared through std::less, which orders all of them.
-bool InView(const void* pointer, const unsigned char* start, uint64_t size) {
-  auto* p = static_cast<const unsigned char*>(pointer);
-  return !std::less<const unsigned char*>()(p, start) &&
-         std::less<const unsigned char*>()(p, start + size);
 }
 
 }  // namespace
@@ -67,14 +59,10 @@ void Adopter::WriteEntryBlock(const EntryBlock** element) {
   database_.FreeBlock(old);
 }
 
-void Relocator::WriteEntryBlock(const EntryBlock** element) {
-  if (*element == nullptr || !InView(*element, oldStart_, size_)) return;
-  auto offset = reinterpret_cast<const unsigned char*>(*element) - oldStart_;
-  *element = reinterpret_cast<const EntryBlock*>(newStart_ + offset);
-}
-
-void Clearer::WriteEntryBlock(const EntryBlock** element) {
-  if (*element != nullptr && InView(*element, oldStart_, size_)) *element = nullptr;
+void Pinner::WriteEntryBlock(const EntryBlock** element) {
+  const EntryBlock* block = *element;
+  if (block == nullptr || !database_.InMappedFile(block)) return;
+  *element = EntryBlock::Create(block->key(), block->value(), block->length());
 }
 
 }  // namespace photobox

@@ -1,6 +1,6 @@
 // The sinks the writer's one pass runs over (xpb_writer.h): measuring the file, writing it into
-// a mapped view, handing it to a client, taking the written blocks over, and re-pointing or
-// dropping the blocks of a view that moved or went away.
+// a mapped view, handing it to a client, taking the written blocks over, and copying the blocks
+// of a file that is about to be closed.
 #ifndef PHOTOBOX_DB_SAVE_SINKS_H_
 #define PHOTOBOX_DB_SAVE_SINKS_H_
 
@@ -67,33 +67,17 @@ class Adopter : public SaveSink {
   uint64_t offset_ = 0;
 };
 
-// Makes elements that point into an old view point at the same bytes of a new one. Only the
-// pointers are compared: the old view may already be gone.
-class Relocator : public SaveSink {
+// Replaces every block that lies in the database's mapped file by a copy in the engine's heap,
+// so that the file can be closed, renamed or replaced while the database keeps its values.
+class Pinner : public SaveSink {
  public:
-  Relocator(const unsigned char* oldStart, uint64_t size, const unsigned char* newStart)
-      : oldStart_(oldStart), size_(size), newStart_(newStart) {}
+  explicit Pinner(RecordDatabase& database) : database_(database) {}
   void WriteBytes(const void*, uint32_t) override {}
   void WriteEntryBlock(const EntryBlock** element) override;
   uint64_t CurrentOffset() override { return 0; }
 
  private:
-  const unsigned char* oldStart_;
-  uint64_t size_;
-  const unsigned char* newStart_;
-};
-
-// Drops elements that point into a view that is gone.
-class Clearer : public SaveSink {
- public:
-  Clearer(const unsigned char* oldStart, uint64_t size) : oldStart_(oldStart), size_(size) {}
-  void WriteBytes(const void*, uint32_t) override {}
-  void WriteEntryBlock(const EntryBlock** element) override;
-  uint64_t CurrentOffset() override { return 0; }
-
- private:
-  const unsigned char* oldStart_;
-  uint64_t size_;
+  RecordDatabase& database_;
 };
 
 }  // namespace photobox

@@ -1,7 +1,9 @@
 #include "photobox_db/xpb_loader.h"
 
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "photobox_db/entry_block.h"
 #include "photobox_db/not_term.h"
@@ -62,14 +64,31 @@ bool XpbLoader::HasTrailer(const unsigned char* data, uint64_t size) {
   return ByteReader(data, size).PeekU32At(size - kWordSize, &tag) && tag == xpb::kTagTrailer;
 }
 
+XpbLoader::~XpbLoader() { Discard(); }
+
 bool XpbLoader::AddTableBlock(uint32_t tag, const EntryBlock* block) {
   if (tag == xpb::kTagProperties) {
     if (!IsValidProperty(block)) return false;
-    database_.properties_.Append(block);
+    properties_.push_back(block);
   } else {
-    database_.fieldDefinitions_.Append(block);
+    fieldDefinitions_.push_back(block);
   }
   return true;
+}
+
+void XpbLoader::Commit() {
+  for (auto [table, blocks] : {std::pair{&database_.fieldDefinitions_, &fieldDefinitions_},
+                               std::pair{&database_.properties_, &properties_}}) {
+    table->Insert(table->count(), static_cast<int32_t>(blocks->size()), blocks->data());
+    blocks->clear();
+  }
+}
+
+void XpbLoader::Discard() {
+  for (std::vector<const EntryBlock*>* blocks : {&fieldDefinitions_, &properties_}) {
+    for (const EntryBlock* block : *blocks) database_.FreeBlock(block);
+    blocks->clear();
+  }
 }
 
 // Directory-driven form.
@@ -83,7 +102,16 @@ LoadResult XpbLoader::LoadByDirectory(const unsigned char* data, uint64_t size) 
   uint64_t directorySize = uint64_t(entries) * xpb::kDirectoryEntrySize;
   if (directorySize > size - xpb::kTrailerSize) return LoadResult::kFailed;
   uint64_t directory = size - xpb::kTrailerSize - directorySize;
+  LoadResult result = LoadEntries(file, directory, entries);
+  if (result == LoadResult::kLoaded) Commit();
+  if (result == LoadResult::kMismatch) Discard();  // while the blocks' file is still mapped
+  return result;
+}
 
+LoadResult XpbLoader::LoadEntries(const ByteReader& file, uint64_t directory, int32_t entries) {
+  const unsigned char* data = file.At(0);
+  uint64_t size = file.size();
+  std::set<uint32_t> tagsSeen;
   for (int32_t k = 0; k < entries; ++k) {
     uint64_t entry = directory + uint64_t(k) * xpb::kDirectoryEntrySize;
     uint32_t tag = 0, dataOffset = 0, sizeOffset = 0;
@@ -97,6 +125,9 @@ LoadResult XpbLoader::LoadByDirectory(const unsigned char* data, uint64_t size) 
       return LoadResult::kFailed;
     }
     if (dataTag != tag || sizeTag != tag || dataCount != sizeCount) return LoadResult::kMismatch;
+    // A directory names each chunk once; one that repeats a chunk is no directory of ours, and
+    // following it would load the same chunk again and again.
+    if (!tagsSeen.insert(tag).second) return LoadResult::kMismatch;
 
     ByteReader chunk(data, size, uint64_t{dataOffset} + 8);
     ByteReader sizes(data, size, uint64_t{sizeOffset} + 8);
@@ -180,12 +211,14 @@ LoadResult XpbLoader::LoadSequentially(const unsigned char* data, uint64_t size)
     } else if (tag == xpb::kTagIndexDefinitions) {
       // The engine writes this chunk last: after an abandoned one nothing else can be trusted
       // to be a chunk, and everything before it is complete.
-      if (ReadIndexDefinitions(reader) == IndexResult::kAbandoned) return LoadResult::kLoaded;
+      if (ReadIndexDefinitions(reader) == IndexResult::kAbandoned) break;
     } else {
-      return LoadResult::kLoaded;  // the zero bytes that end the data area
+      break;  // the zero bytes that end the data area
     }
     if (!ok) return LoadResult::kFailed;
   }
+  Commit();
+  return LoadResult::kLoaded;
 }
 
 const EntryBlock* XpbLoader::CopyBlock(ByteReader& reader) {
@@ -206,7 +239,7 @@ bool XpbLoader::ReadBlockTable(uint32_t tag, ByteReader& reader) {
     const EntryBlock* block = CopyBlock(reader);
     if (block == nullptr) return false;
     if (!AddTableBlock(tag, block)) {
-      EntryBlock::Free(block);
+      database_.FreeBlock(block);
       return false;
     }
   }

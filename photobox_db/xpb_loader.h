@@ -6,6 +6,7 @@
 #define PHOTOBOX_DB_XPB_LOADER_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "photobox_db/byte_reader.h"
 
@@ -24,6 +25,9 @@ class XpbLoader {
  public:
   XpbLoader(RecordDatabase& database, OperandFactory* operandFactory)
       : database_(database), operandFactory_(operandFactory) {}
+  ~XpbLoader();
+  XpbLoader(const XpbLoader&) = delete;
+  XpbLoader& operator=(const XpbLoader&) = delete;
 
   // True when the bytes are long enough and start with the magic.
   static bool HasValidHeader(const unsigned char* data, uint64_t size);
@@ -39,6 +43,7 @@ class XpbLoader {
   enum class IndexResult { kComplete, kAbandoned };
 
   // Directory-driven steps.
+  LoadResult LoadEntries(const ByteReader& file, uint64_t directory, int32_t entries);
   LoadResult LoadBlockTableByDirectory(uint32_t tag, ByteReader& data, ByteReader& sizes,
                                        int32_t count);
   LoadResult LoadRecordsByDirectory(ByteReader& data, ByteReader& sizes, int32_t count);
@@ -53,12 +58,18 @@ class XpbLoader {
   // One definition; false when the chunk must be abandoned.
   bool ReadIndexDefinition(ByteReader& reader);
 
-  // Appends a block to the field-definition or property table; false when the block cannot
-  // be one of them.
+  // Gathers a block for the field-definition or property table; false when the block cannot
+  // be one of them. The tables are filled once, when the load has succeeded (Commit): adding
+  // block by block would copy a table for every block.
   bool AddTableBlock(uint32_t tag, const class EntryBlock* block);
+  void Commit();
+  // Frees what was gathered and not committed.
+  void Discard();
 
   RecordDatabase& database_;
   OperandFactory* operandFactory_;
+  std::vector<const class EntryBlock*> fieldDefinitions_;
+  std::vector<const class EntryBlock*> properties_;
 };
 
 }  // namespace photobox

@@ -156,7 +156,7 @@ bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != s
 // dot as well.
 bool MatchesPattern(const std::string& pattern, const std::string& name) {
   if (pattern == "*.*" || pattern == "*") return true;
-  return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0;
+  return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
 }
 
 std::optional<FileAttributes> AttributesOf(const std::string& hostPath) {

@@ -126,4 +126,34 @@ TEST(BrokenFiles, ADamagedValueInAMappedFileReadsAsAnEmptyFieldSlot) {
   }  // releasing must not take the damaged block for one of the engine's own
 }
 
+// Small files that describe very many items must still open in time proportional to their
+// size: a quadratic step would take minutes here.
+TEST(BrokenFiles, ManyItemsFromLittleBytesLoadInLinearTime) {
+  XpbLayout at;
+  std::string sample = XpbImage(Sample(), &at);
+
+  // One definition block, located 200,000 times by a size table of zero sizes.
+  constexpr uint32_t kCount = 200000;
+  std::string header = sample.substr(0, 64);
+  std::string chunk = "ITEM" + Word(kCount) + Word(1) + Word(5) + std::string("Name\0", 5);
+  std::string sizes = "ITEM" + Word(kCount) + std::string(4 * size_t{kCount}, '\0');
+  std::string directory = "ITEM" + Word(64) + Word(64 + chunk.size()) + Word(0);
+  std::string manyDefinitions = header + chunk + sizes + directory + Word(1) + "DYNA";
+  ScratchFolder dir;
+  DatabasePtr db = OpenBytes(dir, manyDefinitions);
+  ASSERT_TRUE(db);
+  EXPECT_EQ(db->FieldDefinitionCount(), static_cast<int32_t>(kCount));
+
+  // A directory that names its chunks again and again is no directory: the file is read from
+  // the front instead, once.
+  std::string entries = sample.substr(at.directory, 64);
+  std::string repeated = sample.substr(0, at.directory);
+  for (int i = 0; i < 2000; ++i) repeated += entries;
+  repeated += Word(4 * 2000) + "DYNA";
+  db = OpenBytes(dir, repeated, nullptr, "repeated.xpb");
+  ASSERT_TRUE(db);
+  EXPECT_FALSE(db->mapped());
+  EXPECT_TRUE(Snapshot(*db).SameContents(Snapshot(*OpenBytes(dir, sample, nullptr, "s.xpb"))));
+}
+
 }  // namespace

@@ -207,6 +207,11 @@ TEST_F(JournalTest, OpeningRecordsNothingAndEmptyJournalsPlayNothing) {
   EXPECT_EQ(db_->Undo(nullptr), nullptr);
   EXPECT_TRUE(Snapshot(*db_).SameContents(before));
   EXPECT_EQ(db_->ChangeLevel(), 0);
+
+  Set(0, 1, "open step");
+  EXPECT_EQ(Outcome(Redo()), std::make_tuple(0, -1, -1));
+  EXPECT_EQ(db_->CloseStep(7), 1) << "nothing to redo leaves the client's open step open";
+  EXPECT_EQ(db_->UndoStepMark(0), 7);
 }
 
 TEST_F(JournalTest, UndoPutsBackTheValuesFromBeforeTheStep) {

@@ -48,6 +48,14 @@ void Edit(photobox::RecordDatabase& db) {
   db.SetProperty("size", "3", 1);
 }
 
+// What a file on disk holds, opened on its own. After a save the database must hold the same:
+// an empty field slot, for one, is then a saved block of field 0, as a reopened file reads it.
+DatabaseSnapshot SavedSnapshot(const std::string& path) {
+  DatabasePtr saved(photobox::OpenRecordDatabase(path.c_str(), nullptr));
+  EXPECT_TRUE(saved) << path;
+  return saved ? Snapshot(*saved) : DatabaseSnapshot();
+}
+
 TEST(Save, SaveAsWritesTheImageAndContinuesOnTheFile) {
   ScratchFolder dir;
   DatabasePtr db = OpenBytes(dir, WithoutTrailer(XpbImage(Sample())));
@@ -103,24 +111,53 @@ TEST(Save, SaveReplacesTheFileAndKeepsABackup) {
   EXPECT_FALSE(Snapshot(*reopened).records[0].has_value());
 }
 
-TEST(Save, SaveWithoutAFileToSetAsideGoesOnWithTheTemporaryFile) {
+// Makes renaming fail, as a locked or missing file does, while it is switched on.
+class FailingRename : public platform::EnvWrapper {
+ public:
+  FailingRename() : EnvWrapper(platform::env()), scope_(*this) {}
+  bool RenameFile(const std::string& from, const std::string& to) override {
+    return !failing && target().RenameFile(from, to);
+  }
+  bool failing = true;
+
+ private:
+  platform::ScopedEnv scope_;
+};
+
+TEST(Save, ASaveThatCannotSetTheOldFileAsideChangesNothingAndCanBeRetried) {
+  ScratchFolder dir;
+  std::string original = XpbImage(Sample());
+  DatabasePtr db = OpenBytes(dir, original);
+  ASSERT_TRUE(db);
+  std::string path = dir / "box.xpb";
+  Edit(*db);
+  DatabaseSnapshot edited = Snapshot(*db);
+  FailingRename rename;
+  EXPECT_EQ(db->Save(), 0);
+  EXPECT_EQ(ReadFileBytes(path), original) << "the old file is untouched";
+  EXPECT_FALSE(Exists(path + ".$$$"));
+  EXPECT_FALSE(Exists(path + ".bak"));
+  EXPECT_TRUE(Snapshot(*db).SameContents(edited));
+
+  rename.failing = false;
+  ASSERT_EQ(db->Save(), 1) << "nothing is left held that would stop the next save";
+  EXPECT_EQ(ReadFileBytes(path + ".bak"), original);
+  EXPECT_TRUE(Snapshot(*db).SameContents(SavedSnapshot(path)));
+}
+
+TEST(Save, SaveWithoutAFileToSetAsideKeepsTheDatabaseInMemory) {
   ScratchFolder dir;
   DatabasePtr db = OpenBytes(dir, WithoutTrailer(XpbImage(Sample())));  // copied, not held
   ASSERT_TRUE(db);
   std::string path = dir / "box.xpb";
   ASSERT_TRUE(platform::env().RemoveFile(path));
   Edit(*db);
+  DatabaseSnapshot edited = Snapshot(*db);
   EXPECT_EQ(db->Save(), 0);
-  EXPECT_TRUE(Exists(path + ".$$$"));
+  EXPECT_FALSE(Exists(path + ".$$$"));
   EXPECT_FALSE(Exists(path));
-  DatabaseSnapshot onTemporary = Snapshot(*db);
-  EXPECT_EQ(*onTemporary.records[0], (Fields{{1, "a.jpg"}, {5, "new comment"}}));
-  EXPECT_FALSE(photobox::OpenRecordDatabase((path + ".$$$").c_str(), nullptr))
-      << "the database holds its temporary file for writing";
-  db.reset();
-  DatabasePtr temporary(photobox::OpenRecordDatabase((path + ".$$$").c_str(), nullptr));
-  ASSERT_TRUE(temporary);
-  EXPECT_TRUE(Snapshot(*temporary).SameContents(onTemporary));
+  EXPECT_TRUE(Snapshot(*db).SameContents(edited));
+  EXPECT_EQ(db->SaveAs(path.c_str()), 1) << "and it can still be saved elsewhere";
 }
 
 // Opens files as the real system does, except that mapping one read-only fails.
@@ -135,22 +172,22 @@ class NoReadOnlyMapping : public platform::EnvWrapper {
   platform::ScopedEnv scope_;
 };
 
-TEST(Save, ASavedFileThatCannotBeReopenedLeavesNoPointerIntoIt) {
+TEST(Save, ASavedFileThatCannotBeReopenedLeavesTheValuesInMemory) {
   ScratchFolder dir;
-  DatabasePtr db = OpenBytes(dir, WithoutTrailer(XpbImage(Sample())));
+  DatabasePtr db = OpenBytes(dir, XpbImage(Sample()));  // mapped: its values live in the file
   ASSERT_TRUE(db);
   Edit(*db);
+  DatabaseSnapshot edited = Snapshot(*db);
   {
     NoReadOnlyMapping failing;
     EXPECT_EQ(db->Save(), 0);
   }
-  DatabaseSnapshot dropped = Snapshot(*db);  // must not read the closed view
-  EXPECT_TRUE(dropped.fieldDefinitions.empty());
-  EXPECT_TRUE(dropped.properties.empty());
-  EXPECT_EQ(dropped.records.size(), 3u);
-  DatabasePtr onDisk(photobox::OpenRecordDatabase((dir / "box.xpb").c_str(), nullptr));
-  ASSERT_TRUE(onDisk) << "the saved file itself is complete";
-  EXPECT_EQ(Snapshot(*onDisk).records.size(), 3u);
+  EXPECT_FALSE(db->mapped());
+  EXPECT_TRUE(Snapshot(*db).SameContents(edited));
+  ASSERT_EQ(db->Save(), 1) << "the next save works and takes the file over";
+  EXPECT_TRUE(db->mapped());
+  EXPECT_TRUE(Snapshot(*db).SameContents(SavedSnapshot(dir / "box.xpb")));
+  EXPECT_EQ(photobox::EngineHeap::LiveBlockCount(), 0u);
 }
 
 // A stored view whose operand fails to write itself makes every save fail.
