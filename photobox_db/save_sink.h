@@ -1,7 +1,7 @@
 // What the writer of a photo-box file writes into. One traversal of a database produces the
 // whole file image through these three operations, and the same traversal, run over different
 // sinks, measures the file, writes it into a mapped view, takes the written blocks over, or
-// re-points the tables after the file has moved.
+// copies the blocks of a file that is about to be closed.
 #ifndef PHOTOBOX_DB_SAVE_SINK_H_
 #define PHOTOBOX_DB_SAVE_SINK_H_
 

@@ -1,7 +1,7 @@
 // Writes a database in the photo-box file layout (xpb_format.h) through a sink, in one pass
 // that visits every property, field definition and record field exactly once, always in the
 // same order. Run over different sinks, the same pass measures the file, writes it into a
-// mapped view, takes the written blocks over, or re-points the tables to a moved view.
+// mapped view, takes the written blocks over, or copies the blocks of a file about to close.
 #ifndef PHOTOBOX_DB_XPB_WRITER_H_
 #define PHOTOBOX_DB_XPB_WRITER_H_
 
@@ -22,7 +22,7 @@ class XpbWriter {
   // 32-bit words or a view operand fails.
   void WriteImage(SaveSink& sink);
   // Only the header and the chunks that hold blocks, at the same offsets as in the image and
-  // without reading any block: for sinks that re-point the tables.
+  // without reading any block: for sinks that take blocks over or copy them.
   void VisitBlocks(SaveSink& sink);
 
  private:
