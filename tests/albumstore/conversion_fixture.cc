@@ -62,15 +62,14 @@ std::vector<std::string> ConversionFixture::StandardTree() {
   std::vector<std::string> tree = {kListFileName};
   for (const char* album : {"a00000\\", "a00001\\", "a00002\\"}) {
     std::string a = album;
-    for (const char* entry : {"", "DCIM\\", "DCIM\\100QVIMG\\", "srcimg\\", "thumbnale\\",
-                              "__album.fal"}) {
+    for (const char* entry :
+         {"", "DCIM\\", "DCIM\\100QVIMG\\", "srcimg\\", "thumbnale\\", "__album.fal"}) {
       tree.push_back(a + entry);
     }
   }
-  for (const char* file :
-       {"a00000\\IMG_0001.fzt", "a00000\\DCIM\\100QVIMG\\IMG_0001.JPG",
-        "a00000\\DCIM\\100QVIMG\\IMG_0001.png", "a00000\\DCIM\\100QVIMG\\README",
-        "a00001\\DCIM\\100QVIMG\\x.jpg", "a00001\\DCIM\\100QVIMG\\y.jpg"}) {
+  for (const char* file : {"a00000\\IMG_0001.fzt", "a00000\\DCIM\\100QVIMG\\IMG_0001.JPG",
+                           "a00000\\DCIM\\100QVIMG\\IMG_0001.png", "a00000\\DCIM\\100QVIMG\\README",
+                           "a00001\\DCIM\\100QVIMG\\x.jpg", "a00001\\DCIM\\100QVIMG\\y.jpg"}) {
     tree.push_back(file);
   }
   std::sort(tree.begin(), tree.end());

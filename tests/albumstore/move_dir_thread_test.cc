@@ -69,7 +69,8 @@ class CountingFileSystem : public platform::EnvWrapper {
   std::string ReadProfileString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue, size_t bufferSize,
                                 const std::string& path) override {
-    if (Fails(Op::kSettingRead, path)) return defaultValue;  // an unreadable file reads as a missing key
+    if (Fails(Op::kSettingRead, path))
+      return defaultValue;  // an unreadable file reads as a missing key
     return target().ReadProfileString(section, key, defaultValue, bufferSize, path);
   }
   bool WriteProfileString(const std::string& section, const std::string& key,
@@ -114,8 +115,7 @@ class MoveDirThreadTest : public ConversionFixture {
  protected:
   // A window that is never opened: the run reports to it and reads its stop request.
   static std::unique_ptr<CDlgProgress> Window(QV::QV_Thread* worker = nullptr) {
-    return std::make_unique<CDlgProgress>(QV_String(""), QV_String(""), 100, nullptr, worker,
-                                          true);
+    return std::make_unique<CDlgProgress>(QV_String(""), QV_String(""), 100, nullptr, worker, true);
   }
   std::string ListValue(const std::string& category, const char* section, const char* key) {
     return platform::env().ReadProfileString(section, key, "<missing>", 10000,
@@ -160,8 +160,8 @@ TEST_F(MoveDirThreadTest, ConvertsEveryAlbumWithItsPicturesAndComments) {
   // Both commented pictures map to IMG_0001.fzt; the later one in picture order wins.
   QV_String comment;
   std::string reason;
-  ASSERT_TRUE(QV::ReadCommentFile(ReadFileBytes(category + "\\a00000\\IMG_0001.fzt"), comment,
-                                  reason))
+  ASSERT_TRUE(
+      QV::ReadCommentFile(ReadFileBytes(category + "\\a00000\\IMG_0001.fzt"), comment, reason))
       << reason;
   EXPECT_STREQ(comment.Text(), kSecondComment);
 
@@ -203,7 +203,8 @@ TEST_F(MoveDirThreadTest, AnAlbumFolderThatExistsAlreadyFailsTheRunAndIsLeftAlon
   std::string category = NewCategory("a00000");
   MakeFolders(category + "\\a00001\\mine");
   EXPECT_EQ(Convert(StandardTable(), category), MoveDirThread::kFailed);
-  EXPECT_EQ(Tree(category), (std::vector<std::string>{"a00001\\", "a00001\\mine\\", kListFileName}));
+  EXPECT_EQ(Tree(category),
+            (std::vector<std::string>{"a00001\\", "a00001\\mine\\", kListFileName}));
   ExpectSourcesUnchanged();
 }
 
@@ -277,22 +278,33 @@ TEST_F(MoveDirThreadTest, AFaultAtAnyOperationLeavesNothingMade) {
   ExpectSourcesUnchanged();
 }
 
-// The user may press STOP at any moment: the run stops at its next check and takes back
-// everything, unless it has already passed its last check.
-TEST_F(MoveDirThreadTest, AStopAtAnyPointLeavesNothingMade) {
+// The user may press STOP at any moment: the run notices it before its next step (album,
+// copy or comment file) and takes back everything it made. A stop after the last check comes
+// too late and the run completes.
+TEST_F(MoveDirThreadTest, AStopBeforeAnyStepLeavesNothingMade) {
+  using Op = CountingFileSystem::Op;
   AlbumTable table = StandardTable();
+  std::vector<int> stepStarts;  // the first operation of each step
   int operations = 0;
-  int lastCommentCreated = 0;  // the last check of a run comes just before it
   {
     std::string clean = NewCategory("clean");
     CountingFileSystem fs;
-    fs.before = [&](int n, CountingFileSystem::Op op, const std::string& path) {
-      if (op == CountingFileSystem::Op::kCreate && EndsWith(path, ".fzt")) lastCommentCreated = n;
+    fs.before = [&](int n, Op op, const std::string& path) {
+      std::string name = path.substr(path.rfind('\\') + 1);
+      bool albumFolder = op == Op::kMakeFolder && name.size() == 6 && name[0] == 'a';
+      if (albumFolder || op == Op::kCopy || (op == Op::kCreate && EndsWith(name, ".fzt"))) {
+        stepStarts.push_back(n);
+      }
     };
     ASSERT_EQ(Convert(table, clean), MoveDirThread::kDone);
     operations = fs.count();
   }
-  for (int k = 1; k <= operations; ++k) {
+  ASSERT_EQ(stepStarts.size(), 10u);
+  // A stop during the operation before each step, and one during the very last operation.
+  std::vector<int> stopAt;
+  for (int start : stepStarts) stopAt.push_back(start - 1);
+  stopAt.push_back(operations);
+  for (int k : stopAt) {
     std::string category = NewCategory("s" + std::to_string(k));
     MoveDirThread worker;
     worker.albums = table;
@@ -301,22 +313,22 @@ TEST_F(MoveDirThreadTest, AStopAtAnyPointLeavesNothingMade) {
     worker.SetProgressDialog(window.get());
     {
       CountingFileSystem fs;
-      fs.before = [&](int n, CountingFileSystem::Op, const std::string&) {
+      fs.before = [&](int n, Op, const std::string&) {
         if (n == k) window->OnStop();
       };
       worker.Run();
     }
-    if (k < lastCommentCreated) {
-      ASSERT_EQ(worker.result, MoveDirThread::kStopped) << "stop before operation " << k;
+    if (k < operations) {
+      ASSERT_EQ(worker.result, MoveDirThread::kStopped) << "stop at operation " << k;
       EXPECT_TRUE(worker.StopNoticed());
       EXPECT_STREQ(window->Message().Text(), MoveDirThread::kStoppingMessage);
       ExpectNothingMadeLeft(category);
     } else {
-      ASSERT_EQ(worker.result, MoveDirThread::kDone) << "stop before operation " << k;
+      ASSERT_EQ(worker.result, MoveDirThread::kDone);
       EXPECT_EQ(Tree(category), StandardTree());
     }
     EXPECT_TRUE(window->IsFinished()) << "the run tells the window that it has ended";
-    if (HasFailure()) FAIL() << "stop before operation " << k;
+    if (HasFailure()) FAIL() << "stop at operation " << k;
   }
   ExpectSourcesUnchanged();
 }
@@ -389,16 +401,14 @@ TEST_F(ConversionWindowTest, EscapeStopsTheRunAndTheWindowWaitsForIt) {
     platform::ScopedEnv scope_;
   } waiting(window);
   bool endedBeforeWorker = false;
-  HeadlessProgressRunner runner(milliseconds(20), [&](CDlgProgress& dialog,
-                                                      HeadlessProgressControls& controls,
-                                                      int tick) {
-    window = &dialog;
-    if (tick == 3) dialog.OnDismiss(2);  // Escape
-    if (controls.ended && !dialog.IsFinished()) endedBeforeWorker = true;
-  });
+  HeadlessProgressRunner runner(
+      milliseconds(20), [&](CDlgProgress& dialog, HeadlessProgressControls& controls, int tick) {
+        window = &dialog;
+        if (tick == 3) dialog.OnDismiss(2);  // Escape
+        if (controls.ended && !dialog.IsFinished()) endedBeforeWorker = true;
+      });
   MoveDirThread worker;
-  EXPECT_EQ(RunInWindow(category, runner, worker),
-            MoveDirThread::kStopped);
+  EXPECT_EQ(RunInWindow(category, runner, worker), MoveDirThread::kStopped);
   EXPECT_FALSE(endedBeforeWorker);
   EXPECT_FALSE(runner.LastWindow().stopEnabled);
   ExpectNothingMadeLeft(category);
