@@ -1,6 +1,7 @@
 #include "tests/albumstore/conversion_fixture.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/env.h"
 
@@ -10,6 +11,15 @@ using QV::QV_String;
 using testing_support::MakeFolders;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
+
+bool CopyGate::CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) {
+  reached = true;
+  auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  while (!open && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return target().CopyFileTo(from, to, failIfExists);
+}
 
 ConversionFixture::ConversionFixture() : program_(dir_ / "program\\") {
   WriteSettings(std::string("[SYSTEM]\r\nConfigFileNameInCategory=") + kListFileName + "\r\n");

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "albumstore/album_table.h"
 #include "albumstore/move_dir_thread.h"
 #include "converter/dlg_progress.h"
+#include "platform/env.h"
 #include "tests/support/program_in_folder.h"
 #include "tests/support/scratch_folder.h"
 
@@ -29,6 +32,22 @@ inline constexpr char kEscapedTitleInList[] = "a_0b_1c_2d_3e_4f_5g_6_7h_8i_*j";
 inline constexpr char kFirstComment[] = "A\x82\xa0\r\nline 2";
 inline constexpr char kSecondComment[] = "second";
 inline constexpr char kListFileName[] = "album.ini";
+
+// Holds every picture copy until the test opens the gate (or a long time has passed, so that a
+// broken test cannot hold a run for ever): the worker is then seen busy.
+class CopyGate : public platform::EnvWrapper {
+ public:
+  static constexpr std::chrono::seconds kTimeout{40};
+
+  CopyGate() : EnvWrapper(platform::env()), scope_(*this) {}
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override;
+
+  std::atomic<bool> open{false};
+  std::atomic<bool> reached{false};  // a copy is waiting or has waited
+
+ private:
+  platform::ScopedEnv scope_;
+};
 
 class ConversionFixture : public ::testing::Test {
  protected:

@@ -23,6 +23,7 @@
 namespace {
 
 using albumstore_test::ConversionFixture;
+using albumstore_test::CopyGate;
 using albumstore_test::kEscapedTitle;
 using albumstore_test::kEscapedTitleInList;
 using albumstore_test::kFirstComment;
@@ -353,6 +354,28 @@ TEST_F(MoveDirThreadTest, AStopAfterTheLastAlbumFolderStillTakesEverythingBack) 
   ExpectNothingMadeLeft(category);
 }
 
+// Destroying a worker whose run is still busy waits for the run before the table it reads goes.
+TEST_F(MoveDirThreadTest, DestroyingABusyWorkerWaitsForItsRun) {
+  std::string category = NewCategory("a00000");
+  auto window = Window();
+  CopyGate gate;
+  auto worker = std::make_unique<MoveDirThread>();
+  worker->albums = StandardTable();
+  worker->categoryPath = category.c_str();
+  worker->SetProgressDialog(window.get());
+  ASSERT_TRUE(worker->StartThread());
+  while (!gate.reached) std::this_thread::sleep_for(milliseconds(1));
+  std::thread opener([&] {
+    std::this_thread::sleep_for(milliseconds(100));
+    gate.open = true;
+  });
+  worker.reset();
+  EXPECT_TRUE(gate.open) << "the destructor returned while the run was held";
+  opener.join();
+  EXPECT_TRUE(window->IsFinished());
+  EXPECT_EQ(Tree(category), StandardTree());
+}
+
 // The whole road through a window: the window starts the worker, which reports to it, and
 // ends on the first tick after the worker has finished.
 class ConversionWindowTest : public MoveDirThreadTest {
@@ -361,10 +384,14 @@ class ConversionWindowTest : public MoveDirThreadTest {
                       MoveDirThread& worker) {
     worker.albums = StandardTable();
     worker.categoryPath = category.c_str();
-    CDlgProgress window(QV_String(""), QV_String(""), 100, nullptr, &worker, true);
-    worker.SetProgressDialog(&window);
+    auto window =
+        std::make_unique<CDlgProgress>(QV_String(""), QV_String(""), 100, nullptr, &worker, true);
+    worker.SetProgressDialog(window.get());
     ScopedProgressDialogRunner scope(runner);
-    EXPECT_EQ(window.DoModal(), CDlgProgress::kEndedByWorker);
+    EXPECT_EQ(window->DoModal(), CDlgProgress::kEndedByWorker);
+    // The worker has said that it is finished and must not touch the window again: freeing it
+    // before the thread has ended lets the address checker catch a late use.
+    window.reset();
     worker.StopAndWait();
     return worker.result;
   }
@@ -382,34 +409,18 @@ TEST_F(ConversionWindowTest, TheWindowRunsTheConversionToItsEnd) {
 // stays until the worker has ended.
 TEST_F(ConversionWindowTest, EscapeStopsTheRunAndTheWindowWaitsForIt) {
   std::string category = NewCategory("a00000");
-  // The first copy waits until the user has asked for a stop.
-  std::atomic<CDlgProgress*> window{nullptr};
-  class WaitingCopy : public platform::EnvWrapper {
-   public:
-    explicit WaitingCopy(std::atomic<CDlgProgress*>& window)
-        : EnvWrapper(platform::env()), window_(window), scope_(*this) {}
-    bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (!window_.load()->StopRequested() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(milliseconds(5));
-      }
-      return target().CopyFileTo(from, to, failIfExists);
-    }
-
-   private:
-    std::atomic<CDlgProgress*>& window_;
-    platform::ScopedEnv scope_;
-  } waiting(window);
-  bool endedBeforeWorker = false;
-  HeadlessProgressRunner runner(
-      milliseconds(20), [&](CDlgProgress& dialog, HeadlessProgressControls& controls, int tick) {
-        window = &dialog;
-        if (tick == 3) dialog.OnDismiss(2);  // Escape
-        if (controls.ended && !dialog.IsFinished()) endedBeforeWorker = true;
-      });
+  // The copies wait until the user has asked for a stop.
+  CopyGate gate;
+  HeadlessProgressRunner runner(milliseconds(20),
+                                [&](CDlgProgress& dialog, HeadlessProgressControls&, int tick) {
+                                  if (tick == 3) dialog.OnDismiss(2);  // Escape
+                                  if (tick == 6)
+                                    gate.open = true;  // the worker goes on, and notices the stop
+                                });
   MoveDirThread worker;
+  // The window ends on the worker's signal, not on the key.
   EXPECT_EQ(RunInWindow(category, runner, worker), MoveDirThread::kStopped);
-  EXPECT_FALSE(endedBeforeWorker);
+  EXPECT_GE(runner.Ticks(), 6);
   EXPECT_FALSE(runner.LastWindow().stopEnabled);
   ExpectNothingMadeLeft(category);
   ExpectSourcesUnchanged();

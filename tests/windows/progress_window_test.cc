@@ -25,6 +25,7 @@
 namespace {
 
 using albumstore_test::ConversionFixture;
+using albumstore_test::CopyGate;
 using albumstore_test::kListFileName;
 using QV::QV_String;
 using std::chrono::milliseconds;
@@ -49,8 +50,6 @@ constexpr auto kWindowTimeout = std::chrono::seconds(15);
 // freshly shown window ignores input for a while: an action is repeated until it has acted.
 constexpr auto kActionRetry = std::chrono::milliseconds(2500);
 constexpr auto kActionTimeout = std::chrono::seconds(15);
-// After this the first copy goes on by itself, so that a broken test cannot hold the window.
-constexpr auto kGateTimeout = std::chrono::seconds(40);
 
 std::string Text(HWND window) {
   char text[1024] = "";
@@ -232,20 +231,6 @@ HWND WaitForWindow(DWORD thread) {
       kWindowTimeout);
   return args.found;
 }
-
-// Holds the first picture copy until the test lets it go.
-class CopyGate : public platform::EnvWrapper {
- public:
-  CopyGate() : EnvWrapper(platform::env()), scope_(*this) {}
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
-    WaitFor([&] { return open.load(); }, kGateTimeout);
-    return target().CopyFileTo(from, to, failIfExists);
-  }
-  std::atomic<bool> open{false};
-
- private:
-  platform::ScopedEnv scope_;
-};
 
 enum class Action { kStopButton, kEscape, kEnter, kCloseBox };
 
