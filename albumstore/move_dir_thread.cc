@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <new>
 #include <utility>
 
 #include "albumstore/album_file.h"
@@ -29,7 +28,7 @@ constexpr const char* kPictureFolder = "DCIM\\100QVIMG\\";
 constexpr const char* kAlbumSubFolders[] = {"\\DCIM", "\\DCIM\\100QVIMG", "\\srcimg",
                                             "\\thumbnale"};
 
-// The work lists grow by these steps; copies are fewer than comments in a typical collection.
+// Growth steps of the work lists, large so that a big collection does not copy them often.
 constexpr int32_t kCommentJobsStep = 1000;
 constexpr int32_t kCopyJobsStep = 200;
 constexpr int32_t kMadeListStep = 1000;
@@ -62,6 +61,7 @@ class ConversionRun {
   ConversionRun(const AlbumTable& albums, const QV_String& categoryPath, CDlgProgress* dialog,
                 std::function<void()> noticeStop)
       : albums_(albums),
+        hasCategory_(categoryPath.Length() > 0),
         root_(QV::AddTrailingChar(categoryPath.Text(), kSeparator)),
         dialog_(dialog),
         noticeStop_(std::move(noticeStop)) {}
@@ -75,8 +75,9 @@ class ConversionRun {
     SetProgress(0, total);
     if (albums_.Count() == 0) return MoveDirThread::kNoAlbums;
 
-    // Without its list file the destination would not show the albums: nothing is made.
-    if (listFileName.IsAbsent() || listFileName.Length() == 0) return MoveDirThread::kFailed;
+    // Without a category folder the paths would name the drive's root; without its list file
+    // the destination would not show the albums. Either way nothing is made.
+    if (!hasCategory_ || listFileName.Length() == 0) return MoveDirThread::kFailed;
     listFile_ = QV_String::Concat(root_, listFileName);
     if (!WriteAlbumList()) return MoveDirThread::kFailed;
 
@@ -94,7 +95,7 @@ class ConversionRun {
     return MoveDirThread::kDone;
   }
 
-  // After an exception that nothing inside the run could handle (memory exhausted).
+  // After an exception that nothing inside the run could handle.
   int32_t Abandon() {
     RollBack();
     return MoveDirThread::kFailed;
@@ -229,7 +230,8 @@ class ConversionRun {
   }
 
   const AlbumTable& albums_;
-  const QV_String root_;
+  const bool hasCategory_;
+  const QV_String root_;  // the category folder with a trailing backslash
   CDlgProgress* const dialog_;
   std::function<void()> noticeStop_;
   QV_String listFile_;
@@ -251,8 +253,14 @@ void MoveDirThread::Run() {
     ConversionRun run(albums, categoryPath, dialog, [this] { NoticeStop(); });
     try {
       result = run.Execute();
-    } catch (const std::bad_alloc&) {
-      result = run.Abandon();
+    } catch (...) {
+      // Nothing inside the run can handle this (memory exhausted, say); whatever it made goes,
+      // and the window below must still hear that the run has ended.
+      try {
+        result = run.Abandon();
+      } catch (...) {
+        result = kFailed;
+      }
     }
   }
   // The last act: from here on the window may close and be destroyed at any moment.

@@ -219,6 +219,13 @@ TEST_F(MoveDirThreadTest, WithoutTheListFileNameNothingIsMade) {
   }
 }
 
+TEST_F(MoveDirThreadTest, WithoutACategoryFolderNothingIsMade) {
+  AlbumTable table = StandardTable();
+  CountingFileSystem fs;
+  EXPECT_EQ(Convert(table, ""), MoveDirThread::kFailed);
+  EXPECT_EQ(fs.count(), 1) << "only the setting was read";
+}
+
 // Album files and comment files are as much a part of an album as its pictures.
 TEST_F(MoveDirThreadTest, AnAlbumOrCommentFileThatCannotBeMadeFailsTheRun) {
   using Op = CountingFileSystem::Op;
