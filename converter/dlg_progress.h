@@ -105,8 +105,8 @@ class CDlgProgress {
 
  private:
   QV::QV_Sync* SharedLock() const { return worker_; }
-  // Whether a worker was started and has not said that it is finished.
-  bool WorkerBusy() const { return workerStarted_ && !IsFinished(); }
+  // Whether a worker was started and has neither said that it is finished nor ended.
+  bool WorkerBusy() const { return workerStarted_ && !IsFinished() && !worker_->IsFinished(); }
 
   ProgressControls* controls_ = nullptr;  // while the window is open
   std::atomic<bool> finished_{false};

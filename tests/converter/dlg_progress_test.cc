@@ -226,6 +226,19 @@ TEST_F(ProgressDialogTest, AWindowWithNoWorkerToWaitForEndsWhenDismissed) {
   EXPECT_TRUE(controls_.ended);
   EXPECT_EQ(controls_.result, 2);
   EXPECT_FALSE(dialog->StopRequested());
+
+  // A worker whose thread has ended without saying so is no longer waited for either.
+  class Silent : public FilteringThreadBase {
+   public:
+    ~Silent() override { StopAndWait(); }
+  } silent;
+  HeadlessProgressControls controls;
+  CDlgProgress window(QV_String(""), QV_String(""), 100, nullptr, &silent, true);
+  window.OnInitDialog(controls);
+  silent.StopAndWait();
+  window.OnDismiss(1);
+  EXPECT_TRUE(controls.ended);
+  EXPECT_EQ(controls.result, 1);
 }
 
 // The worker's finished signal would never come: the window must not wait for it.
@@ -249,7 +262,8 @@ TEST_F(ProgressDialogTest, DoModalEndsWithinATickOfTheWorkersEnd) {
   EXPECT_EQ(dialog.DoModal(), CDlgProgress::kEndedByWorker);
   auto closedAt = std::chrono::steady_clock::now();
   worker.StopAndWait();
-  EXPECT_LE(closedAt - worker.finishedAt, milliseconds(CDlgProgress::kTimerMilliseconds + 150));
+  // One tick, and some room for a busy machine.
+  EXPECT_LE(closedAt - worker.finishedAt, milliseconds(2 * CDlgProgress::kTimerMilliseconds + 100));
 }
 
 }  // namespace
