@@ -319,6 +319,9 @@ TEST_F(ProgressWindowTest, FollowsTheWorkerAndStopsItWhicheverWayTheUserAsks) {
       // A tick later the window shows the stop, and it is still there: the worker is busy.
       std::this_thread::sleep_for(milliseconds(2 * CDlgProgress::kTimerMilliseconds + 100));
       stopping = Look(window);
+      if (action == Action::kStopButton) {
+        SaveWindowPicture(window, ArtefactPath("progress_window_stopping.bmp"));
+      }
       stayedOpen = IsWindow(window) && IsWindowVisible(window);
       gate.open = true;
       WaitFor([&] { return worker.IsFinished(); }, kActionTimeout);
