@@ -1,0 +1,456 @@
+// The album conversion with real files in a scratch folder: what a run makes, what it reports,
+// and that a failure or a stop at any point leaves nothing made behind and the sources as they
+// were. Faults are injected through the operating-system seam.
+#include "albumstore/move_dir_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "albumstore/album_file.h"
+#include "albumstore/comment_file.h"
+#include "converter/dlg_progress.h"
+#include "converter/headless_progress.h"
+#include "platform/env.h"
+#include "tests/albumstore/conversion_fixture.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+using albumstore_test::ConversionFixture;
+using albumstore_test::CopyGate;
+using albumstore_test::kEscapedTitle;
+using albumstore_test::kEscapedTitleInList;
+using albumstore_test::kFirstComment;
+using albumstore_test::kJapaneseTitle;
+using albumstore_test::kListFileName;
+using albumstore_test::kSecondComment;
+using QV::QV_String;
+using std::chrono::milliseconds;
+using testing_support::Exists;
+using testing_support::MakeFolders;
+using testing_support::ReadFileBytes;
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Numbers the operations of a run whose failure the run can see (a setting read, a folder
+// made, a file created, written or closed, a picture copied, a list entry written), calls a
+// hook before each, and fails the one asked for. Clean-up calls (deleting, clearing read-only,
+// listing) are passed through uncounted: their failures are ignored by design.
+class CountingFileSystem : public platform::EnvWrapper {
+ public:
+  CountingFileSystem() : EnvWrapper(platform::env()), scope_(*this) {}
+
+  enum class Op { kSettingRead, kMakeFolder, kCreate, kWrite, kClose, kCopy, kListWrite };
+
+  int failAt = 0;  // counted from 1; 0 fails nothing
+  std::function<void(int operation, Op op, const std::string& path)> before;
+  int count() const { return count_; }
+
+  std::unique_ptr<platform::File> OpenFile(const std::string& path,
+                                           platform::OpenMode mode) override {
+    if (mode != platform::OpenMode::kCreate) return target().OpenFile(path, mode);
+    if (Fails(Op::kCreate, path)) return nullptr;
+    auto file = target().OpenFile(path, mode);
+    return file ? std::make_unique<CountedFile>(*this, path, std::move(file)) : nullptr;
+  }
+  bool MakeFolder(const std::string& path) override {
+    return !Fails(Op::kMakeFolder, path) && target().MakeFolder(path);
+  }
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+    return !Fails(Op::kCopy, to) && target().CopyFileTo(from, to, failIfExists);
+  }
+  std::string ReadProfileString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue, size_t bufferSize,
+                                const std::string& path) override {
+    if (Fails(Op::kSettingRead, path))
+      return defaultValue;  // an unreadable file reads as a missing key
+    return target().ReadProfileString(section, key, defaultValue, bufferSize, path);
+  }
+  bool WriteProfileString(const std::string& section, const std::string& key,
+                          const std::optional<std::string>& value,
+                          const std::string& path) override {
+    return !Fails(Op::kListWrite, path) && target().WriteProfileString(section, key, value, path);
+  }
+
+ private:
+  class CountedFile : public platform::File {
+   public:
+    CountedFile(CountingFileSystem& fs, std::string path, std::unique_ptr<platform::File> file)
+        : fs_(fs), path_(std::move(path)), file_(std::move(file)) {}
+    bool Read(void* buffer, size_t n, size_t* got) override { return file_->Read(buffer, n, got); }
+    bool Write(const void* buffer, size_t n) override {
+      return !fs_.Fails(Op::kWrite, path_) && file_->Write(buffer, n);
+    }
+    bool Seek(int64_t offset) override { return file_->Seek(offset); }
+    std::optional<int64_t> Length() override { return file_->Length(); }
+    bool Close() override {
+      bool fails = fs_.Fails(Op::kClose, path_);
+      return file_->Close() && !fails;  // closed either way, as a failing close does
+    }
+
+   private:
+    CountingFileSystem& fs_;
+    std::string path_;
+    std::unique_ptr<platform::File> file_;
+  };
+
+  bool Fails(Op op, const std::string& path) {
+    ++count_;
+    if (before) before(count_, op, path);
+    return count_ == failAt;
+  }
+
+  int count_ = 0;
+  platform::ScopedEnv scope_;
+};
+
+class MoveDirThreadTest : public ConversionFixture {
+ protected:
+  // A window that is never opened: the run reports to it and reads its stop request.
+  static std::unique_ptr<CDlgProgress> Window(QV::QV_Thread* worker = nullptr) {
+    return std::make_unique<CDlgProgress>(QV_String(""), QV_String(""), 100, nullptr, worker, true);
+  }
+  std::string ListValue(const std::string& category, const char* section, const char* key) {
+    return platform::env().ReadProfileString(section, key, "<missing>", 10000,
+                                             category + "\\" + kListFileName);
+  }
+};
+
+TEST_F(MoveDirThreadTest, ConvertsEveryAlbumWithItsPicturesAndComments) {
+  AlbumTable table = StandardTable();
+  std::string category = NewCategory("a00000");
+  auto window = Window();
+  // The positions the window holds as the run goes, sampled at each operation.
+  std::vector<int32_t> positions;
+  CountingFileSystem fs;
+  fs.before = [&](int, CountingFileSystem::Op, const std::string&) {
+    if (positions.empty() || positions.back() != window->Position()) {
+      positions.push_back(window->Position());
+    }
+  };
+  ASSERT_EQ(Convert(table, category, window.get()), MoveDirThread::kDone);
+  positions.push_back(window->Position());
+
+  EXPECT_EQ(Tree(category), StandardTree());
+  EXPECT_EQ(window->Maximum(), 10) << "3 albums + 5 pictures + 2 comments";
+  EXPECT_EQ(positions, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_TRUE(window->IsFinished());
+
+  EXPECT_EQ(ListValue(category, "DATA", "IDTBL"), "0,1,2");
+  EXPECT_EQ(ListValue(category, "ID00000", "TITLE"), kJapaneseTitle);
+  EXPECT_EQ(ListValue(category, "ID00001", "TITLE"), kEscapedTitleInList);
+  EXPECT_EQ(ListValue(category, "ID00002", "TITLE"), "empty");
+
+  // Album files carry the titles unescaped.
+  const char* titles[] = {kJapaneseTitle, kEscapedTitle, "empty"};
+  for (int i = 0; i < 3; ++i) {
+    QV_String title;
+    std::string reason;
+    std::string album = category + "\\a0000" + std::to_string(i) + "\\__album.fal";
+    ASSERT_TRUE(QV::ReadAlbumFile(ReadFileBytes(album), title, reason)) << reason;
+    EXPECT_STREQ(title.Text(), titles[i]);
+  }
+  // Both commented pictures map to IMG_0001.fzt; the later one in picture order wins.
+  QV_String comment;
+  std::string reason;
+  ASSERT_TRUE(
+      QV::ReadCommentFile(ReadFileBytes(category + "\\a00000\\IMG_0001.fzt"), comment, reason))
+      << reason;
+  EXPECT_STREQ(comment.Text(), kSecondComment);
+
+  for (const auto& [path, bytes] : sources_) {
+    std::string name = path.substr(path.rfind('\\') + 1);
+    std::string album = EndsWith(name, ".jpg") ? "a00001" : "a00000";
+    EXPECT_EQ(ReadFileBytes(category + "\\" + album + "\\DCIM\\100QVIMG\\" + name), bytes);
+  }
+  ExpectSourcesUnchanged();
+}
+
+TEST_F(MoveDirThreadTest, TheWorkerConvertsItsOwnCopyOfTheTable) {
+  std::string category = NewCategory("a00000");
+  MoveDirThread worker;
+  {
+    AlbumTable table = StandardTable();
+    worker.albums = table;
+    table[0].title = "changed";
+    table[0].pictures[0].comment = "changed";
+  }  // and gone
+  worker.categoryPath = category.c_str();
+  worker.Run();
+  EXPECT_EQ(worker.result, MoveDirThread::kDone);
+  EXPECT_EQ(ListValue(category, "ID00000", "TITLE"), kJapaneseTitle);
+  EXPECT_EQ(Tree(category), StandardTree());
+}
+
+TEST_F(MoveDirThreadTest, AnEmptyTableMakesNothing) {
+  std::string category = NewCategory("a00000");
+  auto window = Window();
+  window->SetProgress(5, 7);
+  EXPECT_EQ(Convert(AlbumTable(), category, window.get()), MoveDirThread::kNoAlbums);
+  EXPECT_TRUE(Tree(category).empty());
+  EXPECT_EQ(window->Maximum(), 0);
+  EXPECT_EQ(window->Position(), 0);
+}
+
+TEST_F(MoveDirThreadTest, AnAlbumFolderThatExistsAlreadyFailsTheRunAndIsLeftAlone) {
+  std::string category = NewCategory("a00000");
+  MakeFolders(category + "\\a00001\\mine");
+  EXPECT_EQ(Convert(StandardTable(), category), MoveDirThread::kFailed);
+  EXPECT_EQ(Tree(category),
+            (std::vector<std::string>{"a00001\\", "a00001\\mine\\", kListFileName}));
+  ExpectSourcesUnchanged();
+}
+
+// Without the list file's name the albums could never be listed: nothing is made.
+TEST_F(MoveDirThreadTest, WithoutTheListFileNameNothingIsMade) {
+  for (const char* settings : {"[SYSTEM]\r\n", "[SYSTEM]\r\nConfigFileNameInCategory=\r\n"}) {
+    WriteSettings(settings);
+    std::string category = NewCategory(std::to_string(std::strlen(settings)));
+    EXPECT_EQ(Convert(StandardTable(), category), MoveDirThread::kFailed) << settings;
+    EXPECT_TRUE(Tree(category).empty()) << settings;
+  }
+}
+
+TEST_F(MoveDirThreadTest, WithoutACategoryFolderNothingIsMade) {
+  AlbumTable table = StandardTable();
+  CountingFileSystem fs;
+  EXPECT_EQ(Convert(table, ""), MoveDirThread::kFailed);
+  EXPECT_EQ(fs.count(), 1) << "only the setting was read";
+}
+
+// Album files and comment files are as much a part of an album as its pictures.
+TEST_F(MoveDirThreadTest, AnAlbumOrCommentFileThatCannotBeMadeFailsTheRun) {
+  using Op = CountingFileSystem::Op;
+  struct Case {
+    const char* file;
+    Op op;
+  };
+  const Case cases[] = {
+      {"__album.fal", Op::kCreate}, {"__album.fal", Op::kWrite}, {"__album.fal", Op::kClose},
+      {".fzt", Op::kCreate},        {".fzt", Op::kWrite},        {".fzt", Op::kClose},
+  };
+  AlbumTable table = StandardTable();
+  for (const Case& c : cases) {
+    std::string tag = std::string(c.file) + std::to_string(static_cast<int>(c.op));
+    int first = 0;  // that operation on that file in a clean run
+    {
+      std::string clean = NewCategory("clean" + tag);
+      CountingFileSystem fs;
+      fs.before = [&](int n, Op op, const std::string& path) {
+        if (first == 0 && op == c.op && EndsWith(path, c.file)) first = n;
+      };
+      ASSERT_EQ(Convert(table, clean), MoveDirThread::kDone);
+    }
+    SCOPED_TRACE(tag);
+    std::string category = NewCategory("faulty" + tag);
+    CountingFileSystem fs;
+    fs.failAt = first;
+    EXPECT_EQ(Convert(table, category), MoveDirThread::kFailed);
+    ExpectNothingMadeLeft(category);
+  }
+  ExpectSourcesUnchanged();
+}
+
+// A fault at any point of a run, whatever the step: the run fails and takes back everything it
+// made; the pictures it copied from are untouched.
+TEST_F(MoveDirThreadTest, AFaultAtAnyOperationLeavesNothingMade) {
+  AlbumTable table = StandardTable();
+  int operations = 0;
+  {
+    std::string clean = NewCategory("clean");
+    CountingFileSystem fs;
+    ASSERT_EQ(Convert(table, clean), MoveDirThread::kDone);
+    operations = fs.count();
+  }
+  ASSERT_GT(operations, 300) << "every write of the album and comment files counts";
+  for (int k = 1; k <= operations; ++k) {
+    std::string category = NewCategory("f" + std::to_string(k));
+    int32_t result;
+    {
+      CountingFileSystem fs;
+      fs.failAt = k;
+      result = Convert(table, category);
+    }
+    ASSERT_EQ(result, MoveDirThread::kFailed) << "operation " << k;
+    ExpectNothingMadeLeft(category);
+    if (HasFailure()) FAIL() << "operation " << k;
+  }
+  ExpectSourcesUnchanged();
+}
+
+// The user may press STOP at any moment: the run notices it before its next step (album,
+// copy or comment file) and takes back everything it made. A stop after the last check comes
+// too late and the run completes.
+TEST_F(MoveDirThreadTest, AStopBeforeAnyStepLeavesNothingMade) {
+  using Op = CountingFileSystem::Op;
+  AlbumTable table = StandardTable();
+  std::vector<int> stepStarts;  // the first operation of each step
+  int operations = 0;
+  {
+    std::string clean = NewCategory("clean");
+    CountingFileSystem fs;
+    fs.before = [&](int n, Op op, const std::string& path) {
+      std::string name = path.substr(path.rfind('\\') + 1);
+      bool albumFolder = op == Op::kMakeFolder && name.size() == 6 && name[0] == 'a';
+      if (albumFolder || op == Op::kCopy || (op == Op::kCreate && EndsWith(name, ".fzt"))) {
+        stepStarts.push_back(n);
+      }
+    };
+    ASSERT_EQ(Convert(table, clean), MoveDirThread::kDone);
+    operations = fs.count();
+  }
+  ASSERT_EQ(stepStarts.size(), 10u);
+  // A stop during the operation before each step, and one during the very last operation.
+  std::vector<int> stopAt;
+  for (int start : stepStarts) stopAt.push_back(start - 1);
+  stopAt.push_back(operations);
+  for (int k : stopAt) {
+    std::string category = NewCategory("s" + std::to_string(k));
+    MoveDirThread worker;
+    worker.albums = table;
+    worker.categoryPath = category.c_str();
+    auto window = Window(&worker);
+    worker.SetProgressDialog(window.get());
+    {
+      CountingFileSystem fs;
+      fs.before = [&](int n, Op, const std::string&) {
+        if (n == k) window->OnStop();
+      };
+      worker.Run();
+    }
+    if (k < operations) {
+      ASSERT_EQ(worker.result, MoveDirThread::kStopped) << "stop at operation " << k;
+      EXPECT_TRUE(worker.StopNoticed());
+      EXPECT_STREQ(window->Message().Text(), MoveDirThread::kStoppingMessage);
+      ExpectNothingMadeLeft(category);
+    } else {
+      ASSERT_EQ(worker.result, MoveDirThread::kDone);
+      EXPECT_EQ(Tree(category), StandardTree());
+    }
+    EXPECT_TRUE(window->IsFinished()) << "the run tells the window that it has ended";
+    if (HasFailure()) FAIL() << "stop at operation " << k;
+  }
+  ExpectSourcesUnchanged();
+}
+
+TEST_F(MoveDirThreadTest, AStopAfterTheLastAlbumFolderStillTakesEverythingBack) {
+  std::string category = NewCategory("a00000");
+  MoveDirThread worker;
+  worker.albums = StandardTable();
+  worker.categoryPath = category.c_str();
+  auto window = Window(&worker);
+  worker.SetProgressDialog(window.get());
+  CountingFileSystem fs;
+  fs.before = [&](int, CountingFileSystem::Op op, const std::string& path) {
+    // The last operation of the last album: the close of its album file.
+    if (op == CountingFileSystem::Op::kClose && EndsWith(path, "a00002\\__album.fal")) {
+      window->OnStop();
+    }
+  };
+  worker.Run();
+  EXPECT_EQ(worker.result, MoveDirThread::kStopped);
+  EXPECT_EQ(window->Position(), 2) << "stopped before the first copy";
+  ExpectNothingMadeLeft(category);
+}
+
+// Destroying a worker whose run is still busy waits for the run before the table it reads goes.
+TEST_F(MoveDirThreadTest, DestroyingABusyWorkerWaitsForItsRun) {
+  std::string category = NewCategory("a00000");
+  auto window = Window();
+  CopyGate gate;
+  auto worker = std::make_unique<MoveDirThread>();
+  worker->albums = StandardTable();
+  worker->categoryPath = category.c_str();
+  worker->SetProgressDialog(window.get());
+  ASSERT_TRUE(worker->StartThread());
+  while (!gate.reached) std::this_thread::sleep_for(milliseconds(1));
+  std::thread opener([&] {
+    std::this_thread::sleep_for(milliseconds(100));
+    gate.open = true;
+  });
+  worker.reset();
+  EXPECT_TRUE(gate.open) << "the destructor returned while the run was held";
+  opener.join();
+  EXPECT_TRUE(window->IsFinished());
+  EXPECT_EQ(Tree(category), StandardTree());
+}
+
+// The whole road through a window: the window starts the worker, which reports to it, and
+// ends on the first tick after the worker has finished.
+class ConversionWindowTest : public MoveDirThreadTest {
+ protected:
+  int32_t RunInWindow(const std::string& category, HeadlessProgressRunner& runner,
+                      MoveDirThread& worker) {
+    worker.albums = StandardTable();
+    worker.categoryPath = category.c_str();
+    auto window =
+        std::make_unique<CDlgProgress>(QV_String(""), QV_String(""), 100, nullptr, &worker, true);
+    worker.SetProgressDialog(window.get());
+    ScopedProgressDialogRunner scope(runner);
+    EXPECT_EQ(window->DoModal(), CDlgProgress::kEndedByWorker);
+    // The worker has said that it is finished and must not touch the window again: freeing it
+    // before the thread has ended lets the address checker catch a late use.
+    window.reset();
+    worker.StopAndWait();
+    return worker.result;
+  }
+};
+
+TEST_F(ConversionWindowTest, TheWindowRunsTheConversionToItsEnd) {
+  std::string category = NewCategory("a00000");
+  HeadlessProgressRunner runner(milliseconds(20));
+  MoveDirThread worker;
+  EXPECT_EQ(RunInWindow(category, runner, worker), MoveDirThread::kDone);
+  EXPECT_EQ(Tree(category), StandardTree());
+}
+
+// Escape while the worker writes: the run stops and takes everything back, and the window
+// stays until the worker has ended.
+TEST_F(ConversionWindowTest, EscapeStopsTheRunAndTheWindowWaitsForIt) {
+  std::string category = NewCategory("a00000");
+  // The copies wait until the user has asked for a stop.
+  CopyGate gate;
+  HeadlessProgressRunner runner(milliseconds(20),
+                                [&](CDlgProgress& dialog, HeadlessProgressControls&, int tick) {
+                                  if (tick == 3) dialog.OnDismiss(2);  // Escape
+                                  if (tick == 6)
+                                    gate.open = true;  // the worker goes on, and notices the stop
+                                });
+  MoveDirThread worker;
+  // The window ends on the worker's signal, not on the key.
+  EXPECT_EQ(RunInWindow(category, runner, worker), MoveDirThread::kStopped);
+  EXPECT_GE(runner.Ticks(), 6);
+  EXPECT_FALSE(runner.LastWindow().stopEnabled);
+  ExpectNothingMadeLeft(category);
+  ExpectSourcesUnchanged();
+}
+
+// A thread that the system refuses to create: the window does not wait for it, and the run
+// reports no success.
+TEST_F(ConversionWindowTest, AWorkerWhoseThreadIsRefusedEndsTheWindowWithoutSuccess) {
+  class Refused : public MoveDirThread {
+   public:
+    bool StartThread() override { return false; }
+  } worker;
+  std::string category = NewCategory("a00000");
+  worker.albums = StandardTable();
+  worker.categoryPath = category.c_str();
+  CDlgProgress window(QV_String(""), QV_String(""), 100, nullptr, &worker, true);
+  worker.SetProgressDialog(&window);
+  HeadlessProgressRunner runner(milliseconds(20));
+  ScopedProgressDialogRunner scope(runner);
+  EXPECT_EQ(window.DoModal(), CDlgProgress::kWorkerNotStarted);
+  worker.StopAndWait();
+  EXPECT_NE(worker.result, MoveDirThread::kDone);
+  EXPECT_TRUE(Tree(category).empty());
+}
+
+}  // namespace
