@@ -115,6 +115,14 @@ SIZE OuterSize(HWND window) {
 
 #define EXPECT_RECT_EQ(actual, expected) EXPECT_EQ(Rect(actual), Rect(expected))
 
+// A key pressed again while the window was already closing on the first press lands in the
+// thread's queue; left there, it would reach the next test's window.
+void DropLeftoverKeys() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
+}
+
 // Cancels every dialog of the thread, the topmost first, until `done`: a failed script may
 // leave a file-open dialog or a message box over the list dialog.
 void CloseEverything(DWORD thread, const std::function<bool()>& done) {
@@ -158,6 +166,7 @@ ListRun RunListDialog(Paths initial, const std::function<void(HWND dialog)>& scr
   run.started = dialog->RunModal();
   returned = true;
   driver.join();
+  DropLeftoverKeys();
   run.paths = dialog->Paths();
   return run;
 }
@@ -322,6 +331,44 @@ TEST(PhotoBoxListDialogTest, OpensWithThePathsSortedAsTheTemplateLaysItOut) {
   });
   EXPECT_FALSE(run.started);
   EXPECT_EQ(run.paths, initial);
+}
+
+// The tip window of the dialog that is showing, if any.
+HWND ShownTip(HWND dialog) {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetWindowThreadProcessId(dialog, nullptr), &CollectTip,
+                    reinterpret_cast<LPARAM>(&windows));
+  for (HWND window : windows) {
+    if (GetWindow(window, GW_OWNER) == dialog && IsWindowVisible(window)) return window;
+  }
+  return nullptr;
+}
+
+TEST(PhotoBoxListDialogTest, TipsShowWhenThePointerRestsOnTheirControls) {
+  ListRun run = RunListDialog({"C:\\Box\\a.xpb"}, [](HWND dialog) {
+    for (auto [id, text] : {std::pair{IDC_DELETE_PHOTO_BOX, kDeleteTip},
+                            {IDC_ADD_PHOTO_BOX, kAddTip},
+                            {IDC_PHOTO_BOX_LIST, kListTip}}) {
+      SCOPED_TRACE(id);
+      HWND tip = nullptr;
+      // The pointer is moved again while waiting: a tip shows only after the pointer has
+      // rested, and goes when it leaves.
+      EXPECT_TRUE(WaitUntil([&] {
+        PointAt(Item(dialog, id));
+        tip = ShownTip(dialog);
+        return tip != nullptr && WindowText(tip) == text;
+      })) << "no tip, or another one";
+      if (id != IDC_PHOTO_BOX_LIST || tip == nullptr) continue;
+      RECT area{}, tipArea{};
+      GetWindowRect(dialog, &area);
+      GetWindowRect(tip, &tipArea);
+      UnionRect(&area, &area, &tipArea);
+      EXPECT_NE(window_picture::SaveAreaPicture(dialog, area, "extraction_list_dialog_tip.png"),
+                "");
+    }
+    PressUntilClosed(dialog, VK_ESCAPE);
+  });
+  EXPECT_FALSE(run.started);
 }
 
 // Clicks Delete and waits until the list has one item less.
@@ -640,6 +687,7 @@ TEST(ExtractionProgressWindowTest, CancelRaisesTheFlagOnceAndEnterDoesNothing) {
   EXPECT_TRUE(WaitUntil([&] { return progress->IsCancelled(); })) << "the close box did not cancel";
   EXPECT_TRUE(IsWindowVisible(window));
   EXPECT_FALSE(progress->IsCancelled());
+  DropLeftoverKeys();
 }
 
 TEST(ExtractionWindowsTest, CancelledMessageIsOwnedByTheActiveWindow) {

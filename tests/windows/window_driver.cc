@@ -94,6 +94,18 @@ bool PressKey(HWND window, WORD key) {
   return SendInput(2, presses, sizeof(INPUT)) == 2;
 }
 
+bool PointAt(HWND window) {
+  RECT rect{};
+  if (!GetWindowRect(window, &rect)) return false;
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = MulDiv((rect.left + rect.right) / 2, 65535, width - 1);
+  move.mi.dy = MulDiv((rect.top + rect.bottom) / 2, 65535, height - 1);
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return SendInput(1, &move, sizeof move) == 1;
+}
+
 std::vector<std::string> ListItems(HWND list) {
   std::vector<std::string> items;
   const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);

@@ -37,6 +37,9 @@ bool Click(HWND button);
 // `window` is the window in front; false when it could not be brought there.
 bool PressKey(HWND window, WORD key);
 
+// Moves the mouse pointer through the system's input to the middle of the window.
+bool PointAt(HWND window);
+
 // The items of a list box in display order, and the selected index (-1 for none).
 std::vector<std::string> ListItems(HWND list);
 int ListSelection(HWND list);
