@@ -568,6 +568,21 @@ TEST(PhotoBoxListDialogTest, ResizingFollowsTheAnchorsAndStopsAtTheFirstSize) {
     for (size_t i = 0; i < before.size(); ++i) {
       EXPECT_RECT_EQ(RectInParent(Item(dialog, ids[i])), before[i]) << "control " << ids[i];
     }
+
+    // A person drags the bottom-right corner: out, and then in past the first size.
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    const POINT corner{frame.right - 2, frame.bottom - 2};
+    EXPECT_TRUE(Drag(corner, {corner.x + 60, corner.y + 40}));
+    EXPECT_TRUE(WaitUntil([&] { return OuterSize(dialog).cx == first.cx + 60; }))
+        << OuterSize(dialog).cx << " wide";
+    EXPECT_EQ(OuterSize(dialog).cy, first.cy + 40);
+    EXPECT_RECT_EQ(RectInParent(Item(dialog, IDOK)), Offset(before[4], 60, 40));
+    GetWindowRect(dialog, &frame);
+    EXPECT_TRUE(Drag({frame.right - 2, frame.bottom - 2}, {frame.right - 200, frame.bottom - 150}));
+    EXPECT_TRUE(WaitUntil([&] { return OuterSize(dialog).cx == first.cx; }))
+        << OuterSize(dialog).cx << " wide";
+    EXPECT_EQ(OuterSize(dialog).cy, first.cy);
     PressUntilClosed(dialog, VK_RETURN);
   });
   EXPECT_TRUE(run.started);
