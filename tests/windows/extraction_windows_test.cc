@@ -9,6 +9,7 @@
 // clang-format on
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -413,6 +414,23 @@ TEST(PhotoBoxListDialogTest, DeleteSelectsTheNeighbourAndTheLastDeletionDisables
       });
   EXPECT_FALSE(run.started);
   EXPECT_EQ(run.paths, Paths{});
+}
+
+// "≒" has two codes in code page 932, the NEC one (0x8790) and the JIS one (0x81E0); the list
+// box gives back the JIS one.
+TEST(PhotoBoxListDialogTest, DeleteRemovesAPathTheListBoxGivesBackInOtherBytes) {
+  const std::string nec = "C:\\\x87\x90\\a.xpb";
+  ListRun run = RunListDialog({nec, "C:\\B\\b.xpb"}, [](HWND dialog) {
+    HWND list = Item(dialog, IDC_PHOTO_BOX_LIST);
+    const Paths shown = ListItems(list);
+    const auto jis = std::find(shown.begin(), shown.end(), "C:\\\x81\xe0\\a.xpb");
+    ASSERT_NE(jis, shown.end()) << "the list box kept the bytes; nothing to show here";
+    SendMessageA(list, LB_SETCURSEL, jis - shown.begin(), 0);
+    DeleteSelected(dialog);
+    PressUntilClosed(dialog, VK_RETURN);
+  });
+  EXPECT_TRUE(run.started);
+  EXPECT_EQ(run.paths, Paths{"C:\\B\\b.xpb"});
 }
 
 // A folder of real files for the file-open dialog, removed at the end.
