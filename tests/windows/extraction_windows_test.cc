@@ -534,6 +534,7 @@ TEST(PhotoBoxListDialogTest, AddThroughTheFileOpenDialogRefusingADuplicate) {
     HWND box = WaitForDialog(GetWindowThreadProcessId(dialog, nullptr), dialog);
     ASSERT_NE(box, nullptr) << "no message about the duplicate";
     SeenBox seen = ReadMessageBox(box);
+    window_picture::SaveWindowPicture(box, "extraction_duplicate_message.png");
     EXPECT_EQ(seen.caption, kApplicationTitle);
     EXPECT_EQ(seen.text, kAlreadyListed);
     EXPECT_EQ(seen.buttons, std::set<int>{IDOK});
@@ -740,6 +741,7 @@ TEST(ExtractionWindowsTest, CancelledMessageIsOwnedByTheActiveWindow) {
     }
     appeared = true;
     seen = ReadMessageBox(box);
+    window_picture::SaveWindowPicture(box, "extraction_cancelled_message.png");
     WaitUntil([&] {
       Click(GetDlgItem(box, IDOK));
       return WaitUntil([&] { return returned.load(); }, std::chrono::milliseconds(1500));
