@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "extraction/extraction_windows.h"
+#include "extraction/progress_label.h"
 
 namespace testing_support {
 
@@ -86,18 +87,22 @@ class ScriptedExtractionWindows : public extraction::ExtractionWindows {
       owner_.events_.push_back("progress");
       return true;
     }
-    void SetStep(int step) override { owner_.step_ = step_ = step; }
+    void SetStep(int step) override {
+      owner_.step_ = step;
+      label_.SetStep(step);
+    }
+    // The bar and its label as the real window moves them.
     void Step() override {
-      position_ += step_;
-      owner_.events_.push_back("step " + std::to_string(position_) + "%");
+      position_ = label_.PositionAfterStep(position_);
+      owner_.events_.push_back("step " + label_.TextAt(position_));
     }
     bool IsCancelled() override { return owner_.cancelChecks_.count(++checks_) > 0; }
 
    private:
     ScriptedExtractionWindows& owner_;
     bool created_ = false;
-    int step_ = 10;
-    int position_ = 0;
+    extraction::ProgressLabel label_;
+    int position_ = extraction::ProgressLabel::kLower;
     int checks_ = 0;
   };
 

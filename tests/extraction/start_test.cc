@@ -128,6 +128,14 @@ TEST_F(StartRun, TheDialogsOrderIsTheProcessingOrder) {
   EXPECT_EQ(ReadFileBytes(appData_.LogPath()), LogOf({boxes_[2], boxes_[0]}));
 }
 
+TEST_F(StartRun, WithMoreThanAHundredPhotoBoxesTheBarDoesNotMove) {
+  windows_.QueueListAnswer({true, {}, std::vector<std::string>(101, boxes_[0])});
+  EXPECT_EQ(Start(listFile().c_str()), Completed);
+  EXPECT_EQ(windows_.step(), 0);
+  EXPECT_EQ(windows_.events()[2], "step 0%");
+  EXPECT_EQ(windows_.events().size(), 2u + 101u + 1u);
+}
+
 TEST_F(StartRun, WithoutAnApplicationDataFolderNoLogIsWrittenOrRead) {
   AppDataIn none(std::nullopt);
   StartWithBoxes();
