@@ -66,6 +66,8 @@ BOOL Win32ExtractionProgressWindow::OnInitDialog() {
   SendDlgItemMessageA(window(), IDC_EXTRACTION_PROGRESS, PBM_SETSTEP, label_.step(), 0);
   SendDlgItemMessageA(window(), IDC_EXTRACTION_PROGRESS, PBM_SETPOS, label_.lower(), 0);
   SetWindowTextA(window(), LoadLibraryString(titleId_).c_str());
+  // As the list dialog before it, in front of whatever program is in front.
+  SetForegroundWindow(window());
   return TRUE;
 }
 

@@ -28,15 +28,6 @@ std::string FilterWithNuls() {
   return filter;
 }
 
-std::string ItemText(HWND list, int index) {
-  LRESULT length = SendMessageA(list, LB_GETTEXTLEN, index, 0);
-  if (length == LB_ERR) return {};
-  std::string text(length + 1, '\0');
-  length = SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-  text.resize(length == LB_ERR ? 0 : length);
-  return text;
-}
-
 }  // namespace
 
 Win32PhotoBoxListDialog::Win32PhotoBoxListDialog(std::vector<std::string> initialPaths)
@@ -128,7 +119,7 @@ void Win32PhotoBoxListDialog::OnDelete() {
   HWND list = Item(IDC_PHOTO_BOX_LIST);
   const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
   if (selected == LB_ERR) return;
-  const std::string text = ItemText(list, static_cast<int>(selected));
+  const std::string text = ItemPath(list, static_cast<int>(selected));
   SendMessageA(list, LB_DELETESTRING, selected, 0);
   const int remaining = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
   if (remaining == 0) EnableStartAndDelete(false);
@@ -139,7 +130,17 @@ void Win32PhotoBoxListDialog::OnDelete() {
 }
 
 void Win32PhotoBoxListDialog::AddToListBox(const std::string& path) {
-  SendMessageA(Item(IDC_PHOTO_BOX_LIST), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  HWND list = Item(IDC_PHOTO_BOX_LIST);
+  const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  if (index < 0) return;
+  SendMessageA(list, LB_SETITEMDATA, index, static_cast<LPARAM>(shownPaths_.size()));
+  shownPaths_.push_back(path);
+}
+
+std::string Win32PhotoBoxListDialog::ItemPath(HWND list, int index) const {
+  const LRESULT key = SendMessageA(list, LB_GETITEMDATA, index, 0);
+  if (key < 0 || static_cast<size_t>(key) >= shownPaths_.size()) return {};
+  return shownPaths_[key];
 }
 
 void Win32PhotoBoxListDialog::RefreshHorizontalExtent() {

@@ -31,6 +31,8 @@ class Win32PhotoBoxListDialog : public PhotoBoxListDialog, private DialogWindow 
   void OnAdd();
   void OnDelete();
   void AddToListBox(const std::string& path);
+  // The path an item of the list box was added with.
+  std::string ItemPath(HWND list, int index) const;
   void RefreshHorizontalExtent();
   void EnableStartAndDelete(bool enable);
   void CreateToolTips();
@@ -43,6 +45,11 @@ class Win32PhotoBoxListDialog : public PhotoBoxListDialog, private DialogWindow 
   Win32LayoutSurface surface_;
   AnchorLayout layout_{surface_};
   SIZE minimumSize_{0, 0};  // the outer size at initialisation
+  // Every path added to the list box, found again through the item's data. The list box holds
+  // its text in Unicode, and a path with one of the characters that code page 932 has twice
+  // (the NEC and IBM forms of the same sign) would come back as other bytes, match no entry of
+  // the path list and stay in it after its deletion.
+  std::vector<std::string> shownPaths_;
 };
 
 }  // namespace extraction

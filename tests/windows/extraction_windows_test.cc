@@ -9,6 +9,7 @@
 // clang-format on
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,14 @@ SIZE OuterSize(HWND window) {
 
 #define EXPECT_RECT_EQ(actual, expected) EXPECT_EQ(Rect(actual), Rect(expected))
 
+// A key pressed again while the window was already closing on the first press lands in the
+// thread's queue; left there, it would reach the next test's window.
+void DropLeftoverKeys() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
+}
+
 // Cancels every dialog of the thread, the topmost first, until `done`: a failed script may
 // leave a file-open dialog or a message box over the list dialog.
 void CloseEverything(DWORD thread, const std::function<bool()>& done) {
@@ -158,6 +167,7 @@ ListRun RunListDialog(Paths initial, const std::function<void(HWND dialog)>& scr
   run.started = dialog->RunModal();
   returned = true;
   driver.join();
+  DropLeftoverKeys();
   run.paths = dialog->Paths();
   return run;
 }
@@ -324,6 +334,44 @@ TEST(PhotoBoxListDialogTest, OpensWithThePathsSortedAsTheTemplateLaysItOut) {
   EXPECT_EQ(run.paths, initial);
 }
 
+// The tip window of the dialog that is showing, if any.
+HWND ShownTip(HWND dialog) {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetWindowThreadProcessId(dialog, nullptr), &CollectTip,
+                    reinterpret_cast<LPARAM>(&windows));
+  for (HWND window : windows) {
+    if (GetWindow(window, GW_OWNER) == dialog && IsWindowVisible(window)) return window;
+  }
+  return nullptr;
+}
+
+TEST(PhotoBoxListDialogTest, TipsShowWhenThePointerRestsOnTheirControls) {
+  ListRun run = RunListDialog({"C:\\Box\\a.xpb"}, [](HWND dialog) {
+    for (auto [id, text] : {std::pair{IDC_DELETE_PHOTO_BOX, kDeleteTip},
+                            {IDC_ADD_PHOTO_BOX, kAddTip},
+                            {IDC_PHOTO_BOX_LIST, kListTip}}) {
+      SCOPED_TRACE(id);
+      HWND tip = nullptr;
+      // The pointer is moved again while waiting: a tip shows only after the pointer has
+      // rested, and goes when it leaves.
+      EXPECT_TRUE(WaitUntil([&] {
+        PointAt(Item(dialog, id));
+        tip = ShownTip(dialog);
+        return tip != nullptr && WindowText(tip) == text;
+      })) << "no tip, or another one";
+      if (id != IDC_PHOTO_BOX_LIST || tip == nullptr) continue;
+      RECT area{}, tipArea{};
+      GetWindowRect(dialog, &area);
+      GetWindowRect(tip, &tipArea);
+      UnionRect(&area, &area, &tipArea);
+      EXPECT_NE(window_picture::SaveAreaPicture(dialog, area, "extraction_list_dialog_tip.png"),
+                "");
+    }
+    PressUntilClosed(dialog, VK_ESCAPE);
+  });
+  EXPECT_FALSE(run.started);
+}
+
 // Clicks Delete and waits until the list has one item less.
 void DeleteSelected(HWND dialog) {
   HWND list = Item(dialog, IDC_PHOTO_BOX_LIST);
@@ -366,6 +414,23 @@ TEST(PhotoBoxListDialogTest, DeleteSelectsTheNeighbourAndTheLastDeletionDisables
       });
   EXPECT_FALSE(run.started);
   EXPECT_EQ(run.paths, Paths{});
+}
+
+// "≒" has two codes in code page 932, the NEC one (0x8790) and the JIS one (0x81E0); the list
+// box gives back the JIS one.
+TEST(PhotoBoxListDialogTest, DeleteRemovesAPathTheListBoxGivesBackInOtherBytes) {
+  const std::string nec = "C:\\\x87\x90\\a.xpb";
+  ListRun run = RunListDialog({nec, "C:\\B\\b.xpb"}, [](HWND dialog) {
+    HWND list = Item(dialog, IDC_PHOTO_BOX_LIST);
+    const Paths shown = ListItems(list);
+    const auto jis = std::find(shown.begin(), shown.end(), "C:\\\x81\xe0\\a.xpb");
+    ASSERT_NE(jis, shown.end()) << "the list box kept the bytes; nothing to show here";
+    SendMessageA(list, LB_SETCURSEL, jis - shown.begin(), 0);
+    DeleteSelected(dialog);
+    PressUntilClosed(dialog, VK_RETURN);
+  });
+  EXPECT_TRUE(run.started);
+  EXPECT_EQ(run.paths, Paths{"C:\\B\\b.xpb"});
 }
 
 // A folder of real files for the file-open dialog, removed at the end.
@@ -469,6 +534,7 @@ TEST(PhotoBoxListDialogTest, AddThroughTheFileOpenDialogRefusingADuplicate) {
     HWND box = WaitForDialog(GetWindowThreadProcessId(dialog, nullptr), dialog);
     ASSERT_NE(box, nullptr) << "no message about the duplicate";
     SeenBox seen = ReadMessageBox(box);
+    window_picture::SaveWindowPicture(box, "extraction_duplicate_message.png");
     EXPECT_EQ(seen.caption, kApplicationTitle);
     EXPECT_EQ(seen.text, kAlreadyListed);
     EXPECT_EQ(seen.buttons, std::set<int>{IDOK});
@@ -521,6 +587,21 @@ TEST(PhotoBoxListDialogTest, ResizingFollowsTheAnchorsAndStopsAtTheFirstSize) {
     for (size_t i = 0; i < before.size(); ++i) {
       EXPECT_RECT_EQ(RectInParent(Item(dialog, ids[i])), before[i]) << "control " << ids[i];
     }
+
+    // A person drags the bottom-right corner: out, and then in past the first size.
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    const POINT corner{frame.right - 2, frame.bottom - 2};
+    EXPECT_TRUE(Drag(corner, {corner.x + 60, corner.y + 40}));
+    EXPECT_TRUE(WaitUntil([&] { return OuterSize(dialog).cx == first.cx + 60; }))
+        << OuterSize(dialog).cx << " wide";
+    EXPECT_EQ(OuterSize(dialog).cy, first.cy + 40);
+    EXPECT_RECT_EQ(RectInParent(Item(dialog, IDOK)), Offset(before[4], 60, 40));
+    GetWindowRect(dialog, &frame);
+    EXPECT_TRUE(Drag({frame.right - 2, frame.bottom - 2}, {frame.right - 200, frame.bottom - 150}));
+    EXPECT_TRUE(WaitUntil([&] { return OuterSize(dialog).cx == first.cx; }))
+        << OuterSize(dialog).cx << " wide";
+    EXPECT_EQ(OuterSize(dialog).cy, first.cy);
     PressUntilClosed(dialog, VK_RETURN);
   });
   EXPECT_TRUE(run.started);
@@ -640,6 +721,7 @@ TEST(ExtractionProgressWindowTest, CancelRaisesTheFlagOnceAndEnterDoesNothing) {
   EXPECT_TRUE(WaitUntil([&] { return progress->IsCancelled(); })) << "the close box did not cancel";
   EXPECT_TRUE(IsWindowVisible(window));
   EXPECT_FALSE(progress->IsCancelled());
+  DropLeftoverKeys();
 }
 
 TEST(ExtractionWindowsTest, CancelledMessageIsOwnedByTheActiveWindow) {
@@ -659,6 +741,7 @@ TEST(ExtractionWindowsTest, CancelledMessageIsOwnedByTheActiveWindow) {
     }
     appeared = true;
     seen = ReadMessageBox(box);
+    window_picture::SaveWindowPicture(box, "extraction_cancelled_message.png");
     WaitUntil([&] {
       Click(GetDlgItem(box, IDOK));
       return WaitUntil([&] { return returned.load(); }, std::chrono::milliseconds(1500));

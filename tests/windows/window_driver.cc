@@ -94,6 +94,42 @@ bool PressKey(HWND window, WORD key) {
   return SendInput(2, presses, sizeof(INPUT)) == 2;
 }
 
+namespace {
+
+bool SendMouse(POINT at, DWORD flags) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(at.x, 65535, width - 1);
+  input.mi.dy = MulDiv(at.y, 65535, height - 1);
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return SendInput(1, &input, sizeof input) == 1;
+}
+
+}  // namespace
+
+bool PointAt(HWND window) {
+  RECT rect{};
+  if (!GetWindowRect(window, &rect)) return false;
+  return SendMouse({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, 0);
+}
+
+bool Drag(POINT from, POINT to) {
+  constexpr int kSteps = 10;
+  bool sent = SendMouse(from, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  sent = SendMouse(from, MOUSEEVENTF_LEFTDOWN) && sent;
+  for (int step = 1; step <= kSteps; ++step) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    sent = SendMouse(
+               {from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps},
+               0) &&
+           sent;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return SendMouse(to, MOUSEEVENTF_LEFTUP) && sent;
+}
+
 std::vector<std::string> ListItems(HWND list) {
   std::vector<std::string> items;
   const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);

@@ -37,6 +37,13 @@ bool Click(HWND button);
 // `window` is the window in front; false when it could not be brought there.
 bool PressKey(HWND window, WORD key);
 
+// Moves the mouse pointer through the system's input to the middle of the window.
+bool PointAt(HWND window);
+
+// Drags with the left mouse button, through the system's input, from one screen point to
+// another, in small steps as a hand does.
+bool Drag(POINT from, POINT to);
+
 // The items of a list box in display order, and the selected index (-1 for none).
 std::vector<std::string> ListItems(HWND list);
 int ListSelection(HWND list);

@@ -135,11 +135,14 @@ void ShowLatestPainting(HWND window) {
 }  // namespace
 
 std::string SaveWindowPicture(HWND window, const std::string& fileName) {
+  RECT area{};
+  GetWindowRect(window, &area);
+  return SaveAreaPicture(window, area, fileName);
+}
+
+std::string SaveAreaPicture(HWND window, RECT area, const std::string& fileName) {
   ShowLatestPainting(window);
-  RECT area;
-  if (!GetWindowRect(window, &area) || area.right <= area.left || area.bottom <= area.top) {
-    return {};
-  }
+  if (area.right <= area.left || area.bottom <= area.top) return {};
   std::vector<uint8_t> pixels = CaptureScreen(area);
   if (pixels.empty()) return {};
   const Bytes png = EncodePng(area.right - area.left, area.bottom - area.top, pixels);
