@@ -16,6 +16,7 @@
 #include "tests/extraction/test_registry.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/windows/window_driver.h"
+#include "tests/windows/window_picture.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ TEST(PlmrDataConvDll, StartFindsTheInstallationAndEnterInTheListDialogStartsIt) 
     HWND dialog = window_driver::WaitForDialog(thread);
     if (dialog == nullptr) return;
     shown = window_driver::ListItems(GetDlgItem(dialog, 1000));
+    window_picture::SaveWindowPicture(dialog, "plmr_data_conv_list_dialog.png");
     pressed = window_driver::PressKey(dialog, VK_RETURN);
     if (!pressed) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   });
