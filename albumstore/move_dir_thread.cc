@@ -1,0 +1,260 @@
+#include "albumstore/move_dir_thread.h"
+
+#include <cstdio>
+#include <functional>
+#include <new>
+#include <utility>
+
+#include "albumstore/album_file.h"
+#include "albumstore/comment_file.h"
+#include "albumstore/file_archive.h"
+#include "albumstore/store_archive.h"
+#include "converter/dlg_progress.h"
+#include "converter/file_utils.h"
+#include "converter/settings.h"
+#include "converter/text_functions.h"
+#include "platform/env.h"
+
+namespace {
+
+using QV::QV_Array;
+using QV::QV_String;
+using QV::StringArray;
+
+constexpr char kSeparator = '\\';
+constexpr const char* kAlbumFileName = "__album.fal";
+constexpr const char* kCommentExtension = ".fzt";
+constexpr const char* kPictureFolder = "DCIM\\100QVIMG\\";
+// Made in this order: the picture folder lies inside DCIM.
+constexpr const char* kAlbumSubFolders[] = {"\\DCIM", "\\DCIM\\100QVIMG", "\\srcimg",
+                                            "\\thumbnale"};
+
+// The work lists grow by these steps; copies are fewer than comments in a typical collection.
+constexpr int32_t kCommentJobsStep = 1000;
+constexpr int32_t kCopyJobsStep = 200;
+constexpr int32_t kMadeListStep = 1000;
+
+// Two texts: (comment, comment file) or (source picture, copy).
+struct Job {
+  QV_String from;
+  QV_String to;
+};
+
+// "a00000", "ID00001", ...: at least five digits, more when the number needs them.
+std::string Numbered(const char* prefix, int32_t index) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%05d", static_cast<int>(index));
+  return prefix + std::string(number);
+}
+
+std::string AlbumFolderName(int32_t index) { return Numbered("a", index); }
+
+QV_String Join(const QV_String& a, const std::string& b, const char* c = "") {
+  QV_String joined = a;
+  joined.Append(b.c_str());
+  joined.Append(c);
+  return joined;
+}
+
+// One run of the conversion: its work lists, its progress and what it has made so far.
+class ConversionRun {
+ public:
+  ConversionRun(const AlbumTable& albums, const QV_String& categoryPath, CDlgProgress* dialog,
+                std::function<void()> noticeStop)
+      : albums_(albums),
+        root_(QV::AddTrailingChar(categoryPath.Text(), kSeparator)),
+        dialog_(dialog),
+        noticeStop_(std::move(noticeStop)) {}
+
+  int32_t Execute() {
+    SetProgress(0, 0);
+    QV_String listFileName = QV::ReadSetting("SYSTEM", "ConfigFileNameInCategory");
+    CollectCommentJobs();
+    int32_t total = albums_.Count() + commentJobs_.Count();
+    for (const AlbumEntry& album : albums_) total += album.pictures.Count();
+    SetProgress(0, total);
+    if (albums_.Count() == 0) return MoveDirThread::kNoAlbums;
+
+    // Without its list file the destination would not show the albums: nothing is made.
+    if (listFileName.IsAbsent() || listFileName.Length() == 0) return MoveDirThread::kFailed;
+    listFile_ = QV_String::Concat(root_, listFileName);
+    if (!WriteAlbumList()) return MoveDirThread::kFailed;
+
+    MakeAlbums();
+    if (!failed_) CopyPictures();
+    if (!failed_) WriteComments();
+    if (failed_) {
+      RollBack();
+      return MoveDirThread::kFailed;
+    }
+    if (stopped_) {
+      RollBack();
+      return MoveDirThread::kStopped;
+    }
+    return MoveDirThread::kDone;
+  }
+
+  // After an exception that nothing inside the run could handle (memory exhausted).
+  int32_t Abandon() {
+    RollBack();
+    return MoveDirThread::kFailed;
+  }
+
+ private:
+  void SetProgress(int32_t position, int32_t maximum) {
+    if (dialog_ != nullptr) dialog_->SetProgress(position, maximum);
+  }
+
+  // Before each album, copy and comment file. The request stays set, so every later loop
+  // leaves at its first check and nothing more is made after a stop.
+  bool StopRequested() {
+    if (dialog_ == nullptr || !dialog_->StopRequested()) return false;
+    noticeStop_();
+    dialog_->SetMessage(QV_String(MoveDirThread::kStoppingMessage));
+    stopped_ = true;
+    return true;
+  }
+
+  // The first report shows 0 and the last total - 1.
+  void ReportStep() {
+    if (dialog_ != nullptr) dialog_->SetPosition(finishedSteps_);
+    ++finishedSteps_;
+  }
+
+  void CollectCommentJobs() {
+    for (int32_t i = 0; i < albums_.Count(); ++i) {
+      QV_String folder = Join(root_, AlbumFolderName(i), "\\");
+      for (const PictureEntry& picture : albums_[i].pictures) {
+        if (picture.comment.IsAbsent() || picture.comment.Length() == 0) continue;
+        QV_String name = QV::ChangeExtension(picture.fileName.Text(), kCommentExtension);
+        commentJobs_.Add({picture.comment, QV_String::Concat(folder, name)});
+      }
+    }
+  }
+
+  // "IDTBL" lists the albums as 0,1,...,n-1.
+  bool WriteAlbumList() {
+    std::string ids = "0";
+    for (int32_t i = 1; i < albums_.Count(); ++i) ids += "," + std::to_string(i);
+    return QV::WriteIniString(QV_String(ids.c_str()), "DATA", "IDTBL", listFile_.Text());
+  }
+
+  void MakeAlbums() {
+    for (int32_t i = 0; i < albums_.Count(); ++i) {
+      if (StopRequested()) return;
+      QV_String folder = Join(root_, AlbumFolderName(i));
+      if (!MakeAlbum(i, folder)) {
+        failed_ = true;
+        return;
+      }
+      ReportStep();
+    }
+  }
+
+  // The folder, its sub-folders, its entry in the list file and its album file. The folder is
+  // listed as made before anything goes into it, so that a roll-back takes it all.
+  bool MakeAlbum(int32_t index, const QV_String& folder) {
+    platform::Env& env = platform::env();
+    if (!env.MakeFolder(folder.Text())) return false;
+    madeFolders_.Add(folder);
+    for (const char* sub : kAlbumSubFolders) {
+      if (!env.MakeFolder(Join(folder, sub).Text())) return false;
+    }
+    const QV_String& title = albums_[index].title;
+    std::string section = Numbered("ID", index);
+    if (!QV::WriteIniString(QV::EscapeText(title.Text(), QV::kEscapedCharacters), section.c_str(),
+                            "TITLE", listFile_.Text())) {
+      return false;
+    }
+    return WriteFile(Join(folder, "\\", kAlbumFileName),
+                     [&](QV::ARCBase& archive) { QV::WriteAlbumFile(archive, title); });
+  }
+
+  void CopyPictures() {
+    QV_Array<Job> copies(kCopyJobsStep, kCopyJobsStep);
+    for (int32_t i = 0; i < albums_.Count(); ++i) {
+      QV_String folder = Join(root_, AlbumFolderName(i), "\\");
+      folder.Append(kPictureFolder);
+      for (const PictureEntry& picture : albums_[i].pictures) {
+        copies.Add({picture.sourcePath, QV_String::Concat(folder, picture.fileName)});
+      }
+    }
+    for (const Job& copy : copies) {
+      if (StopRequested()) return;
+      if (!QV::CopyFileReplace(copy.from.Text(), copy.to.Text())) {
+        failed_ = true;
+        return;
+      }
+      madeFiles_.Add(copy.to);
+      ReportStep();
+    }
+  }
+
+  void WriteComments() {
+    for (const Job& job : commentJobs_) {
+      if (StopRequested()) return;
+      // Listed first: a file that was created but not finished is removed too.
+      madeFiles_.Add(job.to);
+      if (!WriteFile(job.to,
+                     [&](QV::ARCBase& archive) { QV::WriteCommentFile(archive, job.from); })) {
+        failed_ = true;
+        return;
+      }
+      ReportStep();
+    }
+  }
+
+  // Writes a whole file through a file archive. A file that cannot be created, written or
+  // closed is a failure like a picture that cannot be copied: it would leave a broken album.
+  template <typename Writer>
+  static bool WriteFile(const QV_String& path, Writer write) {
+    try {
+      QV::TmpWArc archive(path.Text());
+      write(archive);
+      archive.Close();
+    } catch (const QV::FileException&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Files first, in the order made, then the album folders, last made first. Album files go
+  // with their folders; the entries of the list file stay (the category folder goes as a
+  // whole when the run did not succeed).
+  void RollBack() {
+    for (const QV_String& file : madeFiles_) QV::RemoveFile(file.Text());
+    for (int32_t i = madeFolders_.Count() - 1; i >= 0; --i) {
+      QV::RemoveTree(madeFolders_[i].Text());
+    }
+  }
+
+  const AlbumTable& albums_;
+  const QV_String root_;
+  CDlgProgress* const dialog_;
+  std::function<void()> noticeStop_;
+  QV_String listFile_;
+  QV_Array<Job> commentJobs_{kCommentJobsStep, kCommentJobsStep};
+  StringArray madeFiles_{kMadeListStep, kMadeListStep};
+  StringArray madeFolders_{kMadeListStep, kMadeListStep};
+  int32_t finishedSteps_ = 0;
+  bool failed_ = false;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+MoveDirThread::~MoveDirThread() { StopAndWait(); }
+
+void MoveDirThread::Run() {
+  CDlgProgress* dialog = ProgressDialog();
+  {
+    ConversionRun run(albums, categoryPath, dialog, [this] { NoticeStop(); });
+    try {
+      result = run.Execute();
+    } catch (const std::bad_alloc&) {
+      result = run.Abandon();
+    }
+  }
+  // The last act: from here on the window may close and be destroyed at any moment.
+  if (notifyDone && dialog != nullptr) dialog->SetFinished();
+}

@@ -1,0 +1,55 @@
+// MoveDirThread: the album conversion, on its own thread. It turns the album table into album
+// folders inside a new, empty category folder: per album a folder "a%05d" with its sub-folders,
+// the album file, copies of the pictures and one comment file per commented picture, and the
+// albums listed in the category's album list file. It reports its steps to a progress window,
+// honours the user's stop request, and after a failure or a stop removes every folder and file
+// that it made, so that nothing half-made is left. Source pictures are only ever read.
+//
+// How to run it (on the window's thread):
+//
+//   MoveDirThread worker;
+//   worker.albums = table;                       // the worker's own deep copy
+//   worker.categoryPath = StripTrailingChar(categoryFolder, '\\');
+//   CDlgProgress dialog(QV_String(""), QV_String(""), 100, parent, &worker, true);
+//   worker.SetProgressDialog(&dialog);
+//   dialog.DoModal();                            // opens the window, which starts the worker
+//   worker.StopAndWait();                        // before result is read or anything freed
+//   ... worker.result ...
+#ifndef ALBUMSTORE_MOVE_DIR_THREAD_H_
+#define ALBUMSTORE_MOVE_DIR_THREAD_H_
+
+#include <cstdint>
+
+#include "albumstore/album_table.h"
+#include "converter/filtering_thread_base.h"
+#include "converter/qv_string.h"
+
+class MoveDirThread : public FilteringThreadBase {
+ public:
+  // The run's results.
+  static constexpr int32_t kNotRun = 1;     // the run has not ended (or never started)
+  static constexpr int32_t kDone = 0;       // every album made
+  static constexpr int32_t kNoAlbums = -9;  // the table is empty; nothing made
+  static constexpr int32_t kStopped = -3;   // stopped by the user; everything made removed
+  static constexpr int32_t kFailed = -2;    // a folder or file not made; everything removed
+
+  // The text shown while a stopped run removes what it made: "中止処理中です..".
+  static constexpr const char* kStoppingMessage =
+      "\x92\x86\x8e\x7e\x8f\x88\x97\x9d\x92\x86\x82\xc5\x82\xb7\x2e\x2e";
+
+  MoveDirThread() = default;
+  // Waits for the run before the table it reads goes away.
+  ~MoveDirThread() override;
+
+  // The conversion; see the file comment. Sets result and, when notifyDone is set, the progress
+  // window's finished flag as its very last act.
+  void Run() override;
+
+  // Set before the thread starts, read after it has ended.
+  AlbumTable albums{kAlbumTableCapacity, kAlbumTableGrowBy};
+  QV::QV_String categoryPath;  // the category folder, without a trailing backslash
+  int32_t result = kNotRun;
+  bool notifyDone = true;
+};
+
+#endif  // ALBUMSTORE_MOVE_DIR_THREAD_H_

@@ -1,0 +1,3 @@
+#include "converter/filtering_thread_base.h"
+
+FilteringThreadBase::~FilteringThreadBase() { StopAndWait(); }
