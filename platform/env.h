@@ -69,6 +69,12 @@ class NamedMutex {
   virtual ~NamedMutex() = default;
 };
 
+// The user's folders that the shell knows by their role.
+enum class SpecialFolder {
+  kApplicationData,  // per-user, roaming application data
+  kDocuments,        // the user's documents
+};
+
 enum class OpenMode {
   kRead,       // existing file, read only
   kCreate,     // new or truncated file, write only
@@ -144,6 +150,10 @@ class Env {
   // Code page 932.
   virtual bool IsLeadByte(unsigned char byte) = 0;
   virtual std::string ToUpper(std::string_view text) = 0;  // steps over double-byte characters
+
+  // The path of one of the user's special folders, without a trailing backslash; none when the
+  // shell has no such folder.
+  virtual std::optional<std::string> SpecialFolderPath(SpecialFolder which) = 0;
 };
 
 // Forwards every operation to another instance; tests derive from it and override a few.
@@ -203,6 +213,9 @@ class EnvWrapper : public Env {
   }
   bool IsLeadByte(unsigned char byte) override { return target_.IsLeadByte(byte); }
   std::string ToUpper(std::string_view text) override { return target_.ToUpper(text); }
+  std::optional<std::string> SpecialFolderPath(SpecialFolder which) override {
+    return target_.SpecialFolderPath(which);
+  }
 
  protected:
   Env& target() { return target_; }

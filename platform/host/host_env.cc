@@ -26,6 +26,9 @@ namespace platform {
 namespace {
 
 constexpr size_t kCopyChunk = 64 * 1024;
+// The user's special folders of the stand-in, made on first use as Windows has them always.
+constexpr const char* kApplicationDataFolder = "C:\\Users\\user\\AppData\\Roaming";
+constexpr const char* kDocumentsFolder = "C:\\Users\\user\\Documents";
 
 class HostFile : public File {
  public:
@@ -425,6 +428,18 @@ class HostEnv : public Env {
   bool IsLeadByte(unsigned char byte) override { return host::IsLeadByte932(byte); }
 
   std::string ToUpper(std::string_view text) override { return host::ToUpper932(text); }
+
+  std::optional<std::string> SpecialFolderPath(SpecialFolder which) override {
+    std::string folder =
+        which == SpecialFolder::kApplicationData ? kApplicationDataFolder : kDocumentsFolder;
+    std::string hostPath = host::ToHostPath(folder);
+    for (size_t slash = host::Root().size(); slash != std::string::npos;
+         slash = hostPath.find('/', slash + 1)) {
+      EnsureFolder(hostPath.substr(0, slash));
+    }
+    if (!EnsureFolder(hostPath)) return std::nullopt;
+    return folder;
+  }
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The seam over the real Win32 API. Every call is the ANSI form, so paths and text are in the
 // system code page, as the rest of the program expects.
 #include <windows.h>
+// After windows.h.
+#include <shlobj.h>
 
 #include <cstring>
 #include <memory>
@@ -287,6 +289,17 @@ class Win32Env : public Env {
     // CharUpperBuffA steps over double-byte characters of the system code page.
     if (!upper.empty()) CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
     return upper;
+  }
+
+  std::optional<std::string> SpecialFolderPath(SpecialFolder which) override {
+    int csidl = which == SpecialFolder::kApplicationData ? CSIDL_APPDATA : CSIDL_PERSONAL;
+    PIDLIST_ABSOLUTE location = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &location))) return std::nullopt;
+    char buffer[MAX_PATH];
+    BOOL ok = SHGetPathFromIDListA(location, buffer);
+    CoTaskMemFree(location);  // the shell's allocator
+    if (!ok || buffer[0] == '\0') return std::nullopt;
+    return std::string(buffer);
   }
 };
 
