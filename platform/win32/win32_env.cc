@@ -373,7 +373,8 @@ class Win32Env : public Env {
     BOOL ok = SHGetPathFromIDListA(location, buffer);
     CoTaskMemFree(location);  // the shell's allocator
     if (!ok || buffer[0] == '\0') return std::nullopt;
-    return std::string(buffer);
+    // Wine answers some folders with a trailing backslash; callers join names with their own.
+    return WithoutTrailingSeparator(buffer);
   }
 
   std::optional<std::string> LoadStringResource(unsigned id) override {

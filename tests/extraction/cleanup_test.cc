@@ -38,7 +38,7 @@ TEST_F(CleanUp, DeletesTheFilesOfAWorkFolderButNoSubFolder) {
 }
 
 TEST_F(CleanUp, ReadsEveryLineAndSkipsEmptyOnes) {
-  for (const std::string& name : {"A", "B", "C"}) {
+  for (std::string name : {"A", "B", "C"}) {
     testing_support::MakeFolders(dir_ / name + "\\_tmp");
     WriteFileBytes(dir_ / name + "\\_tmp\\pic.jpg.txt", name);
   }
@@ -51,7 +51,7 @@ TEST_F(CleanUp, ReadsEveryLineAndSkipsEmptyOnes) {
   EXPECT_EQ(context.photoBoxFiles,
             (std::vector<std::string>{dir_ / "A\\a.xpb", dir_ / "A\\a2.xpb", "", dir_ / "B\\b.xpb",
                                       dir_ / "Missing\\m.xpb", dir_ / "C\\c.xpb"}));
-  for (const std::string& name : {"A", "B", "C"}) EXPECT_FALSE(Exists(dir_ / name + "\\_tmp"));
+  for (std::string name : {"A", "B", "C"}) EXPECT_FALSE(Exists(dir_ / name + "\\_tmp"));
 }
 
 TEST_F(CleanUp, WithoutALogNothingIsRemoved) {

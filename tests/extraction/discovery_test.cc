@@ -159,6 +159,36 @@ TEST(Discovery, SearchDoesNotFollowLinksIntoFolders) {
   platform::env().RemoveFolder(dir / "Boxes\\One\\away");
 }
 
+// Reports the folders of one name as links to folders, as a junction is listed; so the link
+// rule runs in both builds, also where the system makes no links.
+class FoldersNamedLinkAreLinks : public platform::EnvWrapper {
+ public:
+  FoldersNamedLinkAreLinks() : EnvWrapper(platform::env()), scope_(*this) {}
+  std::optional<std::vector<platform::DirEntry>> ListEntries(const std::string& pattern) override {
+    auto entries = target().ListEntries(pattern);
+    if (!entries) return entries;
+    for (auto& entry : *entries) {
+      if (entry.name == "link") entry.attributes.link = true;
+    }
+    return entries;
+  }
+
+ private:
+  platform::ScopedEnv scope_;
+};
+
+TEST(Discovery, SearchPassesOverFoldersListedAsLinks) {
+  ScratchFolder dir;
+  AddBox(dir / "Boxes\\a.xpb");
+  AddBox(dir / "Boxes\\link\\through-link.xpb");
+  AddBox(dir / "Boxes\\real\\real.xpb");
+  FoldersNamedLinkAreLinks links;
+  ExtractionContext context;
+  context.SearchFolder(dir / "Boxes\\");
+  std::sort(context.photoBoxFiles.begin(), context.photoBoxFiles.end());
+  EXPECT_EQ(context.photoBoxFiles, (Paths{dir / "Boxes\\a.xpb", dir / "Boxes\\real\\real.xpb"}));
+}
+
 TEST(Discovery, AFolderThatCannotBeListedContributesNothing) {
   ScratchFolder dir;
   ExtractionContext context;

@@ -29,7 +29,7 @@ using Events = std::vector<std::string>;
 class StartRun : public testing::Test {
  protected:
   StartRun() : appData_(dir_ / "AppData") {
-    for (const std::string& name : {"A", "B", "C"}) {
+    for (std::string name : {"A", "B", "C"}) {
       std::string folder = dir_ / name + "\\";
       testing_support::MakeFolders(folder);
       testing_support::WritePicture(folder + "one.jpg");
@@ -155,7 +155,7 @@ TEST_F(StartRun, ACancelledListLeavesTheEarlierLogForClean) {
   windows_.QueueListAnswer({false, {}, {}});
   EXPECT_EQ(Start(listFile().c_str()), ListCancelled);
   EXPECT_EQ(Clean(), 1);
-  for (const std::string& name : {"A", "B", "C"}) EXPECT_FALSE(Exists(dir_ / name + "\\_tmp"));
+  for (std::string name : {"A", "B", "C"}) EXPECT_FALSE(Exists(dir_ / name + "\\_tmp"));
   EXPECT_FALSE(Exists(appData_.LogPath()));
   EXPECT_EQ(Clean(), 0);
 }
@@ -169,7 +169,7 @@ TEST(StartAndClean, OnATestInstallation) {
   testing_support::MakeFolders(install);
   WriteFileBytes(install + "PBoxList.ini",
                  testing_support::PhotoBoxListIni({dir / "One", dir / "Two"}));
-  for (const std::string& box : {"One\\a.xpb", "Two\\b.xpb", "Two\\c.xpb", "Extra\\x.xpb"}) {
+  for (std::string box : {"One\\a.xpb", "Two\\b.xpb", "Two\\c.xpb", "Extra\\x.xpb"}) {
     std::string path = dir / box;
     testing_support::MakeFolders(extraction::DirectoryOf(path));
     testing_support::WritePicture(extraction::DirectoryOf(path) + "pic.jpg");

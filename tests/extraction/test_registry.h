@@ -16,8 +16,8 @@ namespace testing_support {
 // REGEDIT4 data (dword:..., hex:...).
 struct RegistryKeyText {
   std::string path;  // e.g. "Software\\QRV\\PLMPBox\\path"
-  std::vector<std::pair<std::string, std::string>> strings;
-  std::vector<std::pair<std::string, std::string>> rawValues;
+  std::vector<std::pair<std::string, std::string>> strings = {};
+  std::vector<std::pair<std::string, std::string>> rawValues = {};
 };
 
 // The REGEDIT4 text of the keys, in code page 932 as regedit reads it.
