@@ -65,6 +65,15 @@ void Snapshot(const std::string& folder, std::map<std::string, std::string>& fil
   }
 }
 
+// Where a run's pictures of its windows go: beside the test program, to be looked at.
+std::string PicturesFolder(const std::string& run) {
+  char current[MAX_PATH];
+  GetCurrentDirectoryA(sizeof current, current);
+  std::string folder = std::string(current) + "\\migration_pictures\\" + run + "\\";
+  MakeFolders(folder);
+  return folder;
+}
+
 size_t TemporaryListFiles() {
   auto entries = platform::env().ListEntries(platform::env().TempFolder() + "Dat*.tmp");
   return entries ? entries->size() : 0;
@@ -212,15 +221,11 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
   std::map<std::string, std::string> sourceBefore;
   Snapshot(source_, sourceBefore);
   size_t listFilesBefore = TemporaryListFiles();
-  char pictures[MAX_PATH];
-  GetCurrentDirectoryA(sizeof pictures, pictures);
-  std::string picturesFolder = std::string(pictures) + "\\migration_pictures\\";
-  MakeFolders(picturesFolder);
 
   ProgramDriver driver({{WindowKind::kQuestion, IDYES},
                         {WindowKind::kPhotoBoxList, IDOK},
                         {WindowKind::kMessage, IDOK}},
-                       picturesFolder);
+                       PicturesFolder("converted"));
   EXPECT_EQ(Run(driver), 0);
 
   // What the user saw.
@@ -393,14 +398,15 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
   std::map<std::string, std::string> manyBefore;
   Snapshot(source_, manyBefore);
   {  // the extraction cancelled: the library says so, the converter nothing more
-    ProgramDriver driver(with(WindowKind::kExtractionProgress, IDCANCEL));
+    ProgramDriver driver(with(WindowKind::kExtractionProgress, IDCANCEL),
+                         PicturesFolder("extraction-cancelled"));
     EXPECT_EQ(Run(driver), 0);
     ASSERT_EQ(driver.Sequence(), "question, list, message") << driver.Sequence(true);
     EXPECT_EQ(driver.Seen().back().caption, kLibraryCaption);
     ExpectNothingLeft(manyBefore, listFilesBefore);
   }
   {  // the conversion stopped
-    ProgramDriver driver(with(WindowKind::kConversionProgress, 1000));
+    ProgramDriver driver(with(WindowKind::kConversionProgress, 1000), PicturesFolder("stopped"));
     EXPECT_EQ(Run(driver), 0);
     ASSERT_EQ(driver.Sequence(), "question, list, message") << driver.Sequence(true);
     EXPECT_EQ(driver.Seen().back().caption, appName);
