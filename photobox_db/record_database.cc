@@ -26,17 +26,6 @@ bool RecordDatabase::InMappedFile(const void* address) const {
   return byte >= mappedFile_->data() && byte < mappedFile_->data() + mappedFile_->size();
 }
 
-const EntryBlock* RecordDatabase::ReadableBlock(const EntryBlock* block) const {
-  if (block == nullptr || !InMappedFile(block)) return block;
-  // The loader has made sure that the key and length words lie in the file.
-  uint64_t offset = reinterpret_cast<const unsigned char*>(block) - mappedFile_->data();
-  uint32_t lengthWord;
-  std::memcpy(&lengthWord, block->value() - 4, sizeof lengthWord);
-  if (lengthWord > EntryBlock::kMaxLength) return nullptr;
-  if (offset + EntryBlock::kHeaderSize + lengthWord > mappedFile_->size()) return nullptr;
-  return block;
-}
-
 void RecordDatabase::FreeBlock(const EntryBlock* block) const {
   if (block != nullptr && !InMappedFile(block)) EntryBlock::Free(block);
 }

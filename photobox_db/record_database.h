@@ -112,11 +112,6 @@ class RecordDatabase {
   const std::string& path() const { return path_; }
   bool mapped() const { return mappedFile_ != nullptr; }
 
-  // The block, or null when it lies in the mapped file and its length runs past the file's end
-  // or has bit 31 set: the directory-driven load does not read values, so a damaged one is
-  // found when it is used, and then reads as an empty field slot.
-  const EntryBlock* ReadableBlock(const EntryBlock* block) const;
-
  protected:
   explicit RecordDatabase(const std::string& path);
   virtual ~RecordDatabase();

@@ -180,10 +180,10 @@ LoadResult XpbLoader::LoadRecordsByDirectory(ByteReader& data, ByteReader& sizes
     for (int32_t j = 0; j < blocks; ++j) {
       uint32_t blockSize = 0;
       sizes.ReadU32(&blockSize);
-      // Only the block's place is checked here: its value is not read until it is used
-      // (RecordDatabase::ReadableBlock), so that opening touches no value at all.
-      if (data.remaining() < EntryBlock::kHeaderSize) return LoadResult::kFailed;
-      fields[j] = reinterpret_cast<const EntryBlock*>(data.At(data.position()));
+      // Every block's length word is checked now, as the sequential form checks it: a value
+      // that could not be read must stop the open, not drop out of the records unseen. The
+      // value itself is neither read nor copied.
+      if ((fields[j] = BlockInPlace(data)) == nullptr) return LoadResult::kFailed;
       if (!data.Skip(blockSize)) return LoadResult::kFailed;
     }
   }

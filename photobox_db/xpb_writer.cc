@@ -32,15 +32,6 @@ uint32_t XpbWriter::SizeOf(const EntryBlock* block) {
   return block == nullptr ? EntryBlock::kHeaderSize : block->totalSize();
 }
 
-void XpbWriter::DropDamagedBlocks() {
-  for (int32_t r = 0; r < database_.recordSlots_.count(); ++r) {
-    EntryList& fields = database_.recordSlots_[r];
-    for (int32_t f = 0; f < fields.count(); ++f) {
-      if (database_.ReadableBlock(fields[f]) == nullptr) fields[f] = nullptr;
-    }
-  }
-}
-
 int32_t XpbWriter::StoredViewCount() {
   int32_t count = 0;
   while (database_.StoredView(count) != nullptr) ++count;
@@ -48,7 +39,6 @@ int32_t XpbWriter::StoredViewCount() {
 }
 
 void XpbWriter::WriteImage(SaveSink& sink) {
-  DropDamagedBlocks();
   Offsets at{};
   WriteHeader(sink);
   WriteBlockChunks(sink, at);

@@ -74,6 +74,11 @@ class Win32MappedFile : public MappedFile {
     return writable_ ? static_cast<unsigned char*>(view_) : nullptr;
   }
   uint64_t size() const override { return size_; }
+  bool Flush() override {
+    if (!writable_) return true;  // nothing to write
+    // The view's pages go to the file, then the file's buffers to the disk.
+    return FlushViewOfFile(view_, 0) != FALSE && FlushFileBuffers(file_) != FALSE;
+  }
 
  private:
   HANDLE file_;
@@ -159,6 +164,10 @@ class Win32Env : public Env {
 
   bool RenameFile(const std::string& from, const std::string& to) override {
     return MoveFileA(from.c_str(), to.c_str()) != FALSE;
+  }
+
+  bool RenameReplacing(const std::string& from, const std::string& to) override {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
   }
 
   std::optional<FileAttributes> GetAttributes(const std::string& path) override {

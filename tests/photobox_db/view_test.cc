@@ -444,18 +444,6 @@ TEST_F(ViewTest, FindAndEqualRangeSearchBySortValueInTheViewsOrder) {
   EXPECT_EQ(NewView()->Find(0, "c", 1), -1) << "without a sort comparator nothing compares";
 }
 
-TEST_F(ViewTest, ADamagedValueOfAMappedFileSortsAsAbsent) {
-  XpbLayout at;
-  std::string bytes = XpbImage(FileOf({Rec("b"), Rec("a")}), &at);
-  // Record 0's first block, its name: the tag and count of the chunk, the record's block
-  // count, then the block's key; its length now runs far past the end of the file.
-  PutWord(bytes, at.records + 16, 0x7FFFFFF0);
-  db_ = OpenBytes(dir_, bytes);
-  ASSERT_TRUE(db_ && db_->mapped());
-  ViewPtr sorted(NewView()->CloneWithSort(ValueOrder(), kName));
-  EXPECT_EQ(Contents(*sorted), (Buckets{{0, 1}}));
-}
-
 TEST_F(ViewTest, DefaultViewHoldsEveryLiveRecordInIndexOrder) {
   Open({Rec("r0"), Rec("r1"), std::nullopt, Rec("r3")});
   RecordView* view = db_->DefaultView();

@@ -93,7 +93,7 @@ std::string JsonDump(RecordDatabase& db) {
     }
     out += "[";
     for (int32_t f = 0; f < fields.count(); ++f) {
-      const EntryBlock* field = db.ReadableBlock(fields[f]);
+      const EntryBlock* field = fields[f];
       out += f ? ", " : "";
       out += field == nullptr ? "null"
                               : "{\"id\": " + std::to_string(field->key()) +
@@ -129,7 +129,7 @@ std::string PlainDump(RecordDatabase& db) {
     out += "  #" + std::to_string(r);
     if (fields.count() == 0) out += "  (deleted)";
     for (int32_t f = 0; f < fields.count(); ++f) {
-      const EntryBlock* field = db.ReadableBlock(fields[f]);
+      const EntryBlock* field = fields[f];
       out += field == nullptr
                  ? "  (empty field)"
                  : "  " + std::to_string(field->key()) + "=" + Readable(ValueOf(field));
