@@ -141,7 +141,10 @@ std::unique_ptr<MappedFile> MapOpenFile(int fd, bool writable, std::optional<uin
       S_ISREG(st.st_mode) && st.st_size > 0) {
     uint64_t size = static_cast<uint64_t>(st.st_size);
     int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
-    void* address = ::mmap(nullptr, size, protection, MAP_SHARED, fd, 0);
+    // A file mapped for reading is read whole (a photo box is checked block by block as it
+    // opens): its pages are mapped in one go rather than one fault at a time.
+    int flags = writable ? MAP_SHARED : MAP_SHARED | MAP_POPULATE;
+    void* address = ::mmap(nullptr, size, protection, flags, fd, 0);
     if (address != MAP_FAILED) {
       return std::make_unique<HostMappedFile>(fd, address, size, writable,
                                               HeldFiles::Id{st.st_dev, st.st_ino});
@@ -323,15 +326,21 @@ class HostEnv : public Env {
     }
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return std::nullopt;
+    // The end of the listing and an error both end the loop; only errno tells them apart. A
+    // listing cut short is no listing: a caller would take the missing names for free ones.
+    errno = 0;
     while (const dirent* d = ::readdir(dir)) {
       std::string name = d->d_name;
-      if (!MatchesPattern(last, name)) continue;
-      if (auto attributes = AttributesOf(folder + "/" + name)) {
-        entries.push_back({name, *attributes});
+      if (MatchesPattern(last, name)) {
+        if (auto attributes = AttributesOf(folder + "/" + name)) {
+          entries.push_back({name, *attributes});
+        }
       }
+      errno = 0;
     }
+    int error = errno;
     ::closedir(dir);
-    if (entries.empty()) return std::nullopt;
+    if (error != 0 || entries.empty()) return std::nullopt;
     return entries;
   }
 
