@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "photobox_db/record_database.h"
+#include "photobox_db/record_view.h"
 #include "photobox_db/save_sinks.h"
 #include "photobox_db/xpb_writer.h"
 
@@ -51,6 +52,13 @@ void RecordDatabase::Adopt(std::unique_ptr<platform::MappedFile> file) {
   Adopter adopter(file->data(), *this);
   XpbWriter(*this).VisitBlocks(adopter);
   mappedFile_ = std::move(file);  // the previous mapped file, if any, is closed here
+  if (adopter.filledEmptySlots()) {
+    // Those records now read a field 0 that they did not have: a view that reads it may have
+    // them in the wrong place, and would look for them there when they change.
+    for (int32_t i = 0; i < views_.count(); ++i) {
+      if (views_[i].view->DependsOn(0)) views_[i].view->Invalidate();
+    }
+  }
 }
 
 void RecordDatabase::PinMappedBlocks() {

@@ -1,6 +1,7 @@
 #include "photobox_db/xpb_loader.h"
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@ namespace photobox {
 namespace {
 
 constexpr uint32_t kWordSize = 4;
+constexpr uint64_t kReadAhead = 4096;
 
 // An operand reads its encoding through this, bounded by the end of the file.
 class ReaderStream : public OperandStream {
@@ -46,6 +48,58 @@ bool IsValidProperty(const EntryBlock* block) {
   return block->key() > 0 && nameArea <= block->length() &&
          std::memchr(block->value(), '\0', nameArea) != nullptr;
 }
+
+// What one index definition holds, gathered before its view is made, so that the view's
+// tables are filled once rather than copied for every letter, and a definition that is
+// abandoned or dropped makes no view at all. Operands not handed to a view are released.
+struct PendingDefinition {
+  std::vector<FilterTerm> filter;
+  std::vector<ViewOperand*> secondaryComparators;
+  ViewOperand* groupKey = nullptr;
+  ViewOperand* sortComparator = nullptr;
+  std::optional<std::string> name;
+
+  PendingDefinition() = default;
+  PendingDefinition(const PendingDefinition&) = delete;
+  PendingDefinition& operator=(const PendingDefinition&) = delete;
+  ~PendingDefinition() {
+    for (const FilterTerm& term : filter) term.operand->Release();
+    for (ViewOperand* operand : secondaryComparators) operand->Release();
+    Replace(groupKey, nullptr);
+    Replace(sortComparator, nullptr);
+  }
+
+  static void Replace(ViewOperand*& slot, ViewOperand* operand) {
+    if (slot != nullptr) slot->Release();
+    slot = operand;
+  }
+
+  // Three nots in a row act as one and four as two (a not gives 0 or 1, whatever it is given),
+  // so a run of them never needs more than two terms.
+  void AddNot() {
+    size_t n = filter.size();
+    bool afterTwoNots = n >= 2 && filter[n - 1].op == FilterOperator::kNot &&
+                        filter[n - 2].op == FilterOperator::kNot;
+    if (afterTwoNots) {
+      filter.pop_back();  // the placeholder needs no release
+    } else {
+      filter.push_back({NotTermPlaceholder(), FilterOperator::kNot});
+    }
+  }
+
+  RecordView* MakeView(RecordDatabase& database) {
+    RecordView* view = RecordView::Create(&database);
+    view->AppendFilterTerms(filter.data(), static_cast<int32_t>(filter.size()));
+    filter.clear();
+    view->AppendSecondaryComparators(secondaryComparators.data(),
+                                     static_cast<int32_t>(secondaryComparators.size()));
+    secondaryComparators.clear();
+    view->SetGroupKey(std::exchange(groupKey, nullptr));
+    view->SetSortComparator(std::exchange(sortComparator, nullptr));
+    if (name) view->SetName(name->c_str());
+    return view;
+  }
+};
 
 // Whether count items of at least itemSize bytes each can follow in the reader: counts from
 // the file are checked before anything is allocated for them.
@@ -170,6 +224,9 @@ LoadResult XpbLoader::LoadRecordsByDirectory(ByteReader& data, ByteReader& sizes
       return LoadResult::kFailed;
     }
     if (!data.Skip(kWordSize)) return LoadResult::kFailed;  // the chunk's own block count
+    // The length words are read in file order: asking for the bytes a page ahead keeps the
+    // memory busy while this record's words are checked.
+    if (data.remaining() > kReadAhead) __builtin_prefetch(data.At(data.position() + kReadAhead));
     if (blocks == 0) {
       slots.Append(EntryList());  // an empty slot: a deleted record
       continue;
@@ -279,52 +336,48 @@ XpbLoader::IndexResult XpbLoader::ReadIndexDefinitions(ByteReader& reader) {
 }
 
 bool XpbLoader::ReadIndexDefinition(ByteReader& reader) {
-  RecordView* view = RecordView::Create(&database_);
-  auto abandon = [view] {
-    view->Release();
-    return false;
-  };
+  PendingDefinition definition;
   for (;;) {
     unsigned char letter;
-    if (!reader.ReadByte(&letter)) return abandon();
+    if (!reader.ReadByte(&letter)) return false;
     const char* filter = letter != 0 ? std::strchr(xpb::kFilterLetters, letter) : nullptr;
     if (letter == xpb::kFilterLetters[static_cast<int32_t>(FilterOperator::kNot)]) {
       // A not term's operand writes nothing, so nothing of it follows the letter: asking the
       // factory would hand it the next element's bytes.
-      view->AppendFilterTerm(NotTermPlaceholder(), FilterOperator::kNot);
+      definition.AddNot();
       continue;
     }
     bool isOperand = filter != nullptr || letter == xpb::kSecondaryComparatorLetter ||
                      letter == xpb::kGroupKeyLetter || letter == xpb::kSortComparatorLetter;
     if (isOperand) {
-      if (operandFactory_ == nullptr) return abandon();
+      if (operandFactory_ == nullptr) return false;
       ReaderStream stream(reader);
       ViewOperand* operand = operandFactory_->ReadOperand(stream);
-      if (operand == nullptr) return abandon();
+      if (operand == nullptr) return false;
       if (filter != nullptr) {
-        view->AppendFilterTerm(operand, static_cast<FilterOperator>(filter - xpb::kFilterLetters));
+        definition.filter.push_back(
+            {operand, static_cast<FilterOperator>(filter - xpb::kFilterLetters)});
       } else if (letter == xpb::kSecondaryComparatorLetter) {
-        view->AppendSecondaryComparator(operand);
+        definition.secondaryComparators.push_back(operand);
       } else if (letter == xpb::kGroupKeyLetter) {
-        view->SetGroupKey(operand);
+        definition.Replace(definition.groupKey, operand);
       } else {
-        view->SetSortComparator(operand);
+        definition.Replace(definition.sortComparator, operand);
       }
     } else if (letter == xpb::kViewNameLetter) {
       std::string name;
       unsigned char c;
       while (name.size() < xpb::kMaxViewNameLength) {
-        if (!reader.ReadByte(&c)) return abandon();
+        if (!reader.ReadByte(&c)) return false;
         if (c == '\0') break;
         name += static_cast<char>(c);
       }
-      view->SetName(name.c_str());
+      definition.name = std::move(name);
     } else if (letter == xpb::kDefinitionEndLetter) {
-      database_.SetViewStored(view, true);
+      database_.SetViewStored(definition.MakeView(database_), true);
       return true;
     } else {
-      view->Release();  // an unknown letter drops this definition only
-      return true;
+      return true;  // an unknown letter drops this definition only
     }
   }
 }

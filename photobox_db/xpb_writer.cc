@@ -32,9 +32,11 @@ uint32_t XpbWriter::SizeOf(const EntryBlock* block) {
   return block == nullptr ? EntryBlock::kHeaderSize : block->totalSize();
 }
 
+// The stored views are walked in one pass over the view list: asking for the n-th stored view
+// for every n would scan the list from its start each time, and a file may define a great many.
 int32_t XpbWriter::StoredViewCount() {
   int32_t count = 0;
-  while (database_.StoredView(count) != nullptr) ++count;
+  for (int32_t i = 0; i < database_.viewCount(); ++i) count += database_.viewStored(i) ? 1 : 0;
   return count;
 }
 
@@ -89,8 +91,8 @@ void XpbWriter::WriteBlockChunks(SaveSink& sink, Offsets& at) {
 void XpbWriter::WriteIndexDefinitions(SaveSink& sink) {
   WriteTag(sink, xpb::kTagIndexDefinitions);
   WriteWord(sink, static_cast<uint32_t>(StoredViewCount()));
-  for (int32_t n = 0; RecordView* view = database_.StoredView(n); ++n) {
-    view->WriteIndexDefinition(sink);
+  for (int32_t i = 0; i < database_.viewCount(); ++i) {
+    if (database_.viewStored(i)) database_.viewAt(i)->WriteIndexDefinition(sink);
   }
 }
 

@@ -444,6 +444,22 @@ TEST_F(ViewTest, FindAndEqualRangeSearchBySortValueInTheViewsOrder) {
   EXPECT_EQ(NewView()->Find(0, "c", 1), -1) << "without a sort comparator nothing compares";
 }
 
+// A save turns every empty field slot into a block of field 0, which a view may read.
+TEST_F(ViewTest, ASaveThatFillsEmptyFieldSlotsMovesTheRecordsOfViewsOnField0) {
+  Open({});
+  db_->NewRecord()->Release();                               // a record of one empty field slot
+  ViewPtr grouped(NewView()->CloneWithGroupKey(Is(0, "")));  // group 1 once field 0 is there
+  ViewPtr unrelated(NewView()->CloneWithGroupKey(GroupOf(kGroup)));
+  EXPECT_EQ(Contents(*grouped), (Buckets{{0}}));
+  Contents(*unrelated);
+  ASSERT_EQ(db_->SaveAs((dir_ / "saved.xpb").c_str()), 1);
+  EXPECT_FALSE(unrelated->stale()) << "a view that does not read field 0 stays as it is";
+  EXPECT_EQ(Contents(*grouped), (Buckets{{}, {0}}));
+  db_->DeleteRecord(0);
+  EXPECT_EQ(db_->RecordCount(), 0);
+  EXPECT_EQ(grouped->TotalCount(), 0) << "no dead index is left behind";
+}
+
 TEST_F(ViewTest, DefaultViewHoldsEveryLiveRecordInIndexOrder) {
   Open({Rec("r0"), Rec("r1"), std::nullopt, Rec("r3")});
   RecordView* view = db_->DefaultView();

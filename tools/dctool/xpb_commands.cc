@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "photobox_db/record_access.h"
 #include "photobox_db/record_view.h"
@@ -68,6 +69,16 @@ std::string Readable(std::string_view bytes) {
   return out + "\"";
 }
 
+// In one pass over the view list: asking for the n-th stored view for every n would scan the
+// list from its start each time, and a file may define a great many.
+std::vector<photobox::RecordView*> StoredViews(RecordDatabase& db) {
+  std::vector<photobox::RecordView*> views;
+  for (int32_t i = 0; i < db.viewCount(); ++i) {
+    if (db.viewStored(i)) views.push_back(db.viewAt(i));
+  }
+  return views;
+}
+
 std::string JsonDump(RecordDatabase& db) {
   std::string out =
       "{\"highestFieldId\": " + std::to_string(static_cast<int32_t>(db.highestFieldId())) +
@@ -102,9 +113,10 @@ std::string JsonDump(RecordDatabase& db) {
     out += "]";
   }
   out += "], \"storedViews\": [";
-  for (int32_t n = 0; photobox::RecordView* view = db.StoredView(n); ++n) {
+  std::vector<photobox::RecordView*> stored = StoredViews(db);
+  for (size_t n = 0; n < stored.size(); ++n) {
     out += (n ? ", " : "") + std::string("{\"name\": ") +
-           (view->Name() != nullptr ? Hex(view->Name()) : "null") + "}";
+           (stored[n]->Name() != nullptr ? Hex(stored[n]->Name()) : "null") + "}";
   }
   return out + "]}\n";
 }
@@ -137,11 +149,11 @@ std::string PlainDump(RecordDatabase& db) {
     out += "\n";
   }
   std::string views;
-  int32_t count = 0;
-  for (; photobox::RecordView* view = db.StoredView(count); ++count) {
+  std::vector<photobox::RecordView*> stored = StoredViews(db);
+  for (photobox::RecordView* view : stored) {
     views += "  " + (view->Name() != nullptr ? Readable(view->Name()) : "(no name)") + "\n";
   }
-  return out + "Stored views (" + std::to_string(count) + "):\n" + views;
+  return out + "Stored views (" + std::to_string(stored.size()) + "):\n" + views;
 }
 
 int XpbDump(const Arguments& arguments) {
