@@ -141,10 +141,7 @@ std::unique_ptr<MappedFile> MapOpenFile(int fd, bool writable, std::optional<uin
       S_ISREG(st.st_mode) && st.st_size > 0) {
     uint64_t size = static_cast<uint64_t>(st.st_size);
     int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
-    // A file mapped for reading is read whole (a photo box is checked block by block as it
-    // opens): its pages are mapped in one go rather than one fault at a time.
-    int flags = writable ? MAP_SHARED : MAP_SHARED | MAP_POPULATE;
-    void* address = ::mmap(nullptr, size, protection, flags, fd, 0);
+    void* address = ::mmap(nullptr, size, protection, MAP_SHARED, fd, 0);
     if (address != MAP_FAILED) {
       return std::make_unique<HostMappedFile>(fd, address, size, writable,
                                               HeldFiles::Id{st.st_dev, st.st_ino});
