@@ -67,7 +67,8 @@ class RecordDatabase {
   // writing deletes the partly written file, leaves the database as it was and reaches the
   // caller as SaveFailure (or std::bad_alloc).
   // Replaces the database's own file, keeping the previous one as path + ".bak" and writing
-  // through path + ".$$$"; 1 when the file was replaced.
+  // through path + ".$$$"; 1 when the file was replaced. Whichever step fails, the disk keeps
+  // a complete copy, old or new, and the next Save finishes what this one could not.
   virtual int32_t Save();
   // Writes the database to a new file at path and continues on it; 1 on success.
   virtual int32_t SaveAs(const char* path);
