@@ -109,7 +109,11 @@ class RecordDatabase {
   EntryList recordSlot(int32_t index) const { return recordSlots_[index]; }
   int32_t viewCount() const { return views_.count(); }
   bool viewStored(int32_t position) const { return views_[position].stored != 0; }
-  RecordView* viewAt(int32_t position) const { return views_[position].view; }
+  // Whether the view at that position has been made: the stored view of an empty index
+  // definition is made when first asked for (viewAt, StoredView), and is until then an empty,
+  // unnamed view.
+  bool viewMade(int32_t position) const { return views_[position].view != nullptr; }
+  RecordView* viewAt(int32_t position);
   const std::string& path() const { return path_; }
   bool mapped() const { return mappedFile_ != nullptr; }
 
@@ -126,6 +130,9 @@ class RecordDatabase {
   friend class XpbWriter;
 
   struct RegisteredView {
+    // Null for the stored view of an empty index definition, not made yet: a file may hold
+    // millions of one-byte definitions, and a view costs over a hundred bytes. It needs no
+    // maintenance meanwhile, as a view starts stale.
     RecordView* view;
     int32_t stored;
   };

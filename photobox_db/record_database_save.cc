@@ -56,7 +56,8 @@ void RecordDatabase::Adopt(std::unique_ptr<platform::MappedFile> file) {
     // Those records now read a field 0 that they did not have: a view that reads it may have
     // them in the wrong place, and would look for them there when they change.
     for (int32_t i = 0; i < views_.count(); ++i) {
-      if (views_[i].view->DependsOn(0)) views_[i].view->Invalidate();
+      RecordView* view = views_[i].view;
+      if (view != nullptr && view->DependsOn(0)) view->Invalidate();
     }
   }
 }

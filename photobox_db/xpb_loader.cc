@@ -87,6 +87,11 @@ struct PendingDefinition {
     }
   }
 
+  bool empty() const {
+    return filter.empty() && secondaryComparators.empty() && groupKey == nullptr &&
+           sortComparator == nullptr && !name;
+  }
+
   RecordView* MakeView(RecordDatabase& database) {
     RecordView* view = RecordView::Create(&database);
     view->AppendFilterTerms(filter.data(), static_cast<int32_t>(filter.size()));
@@ -329,6 +334,9 @@ bool XpbLoader::ReadRecords(ByteReader& reader) {
 XpbLoader::IndexResult XpbLoader::ReadIndexDefinitions(ByteReader& reader) {
   int32_t count;
   if (!reader.ReadI32(&count)) return IndexResult::kAbandoned;
+  // Each definition takes at least its end letter: room for them all at once, when the file
+  // can hold that many, rather than growing the view list again and again.
+  if (CountFits(count, 1, reader)) database_.views_.Reserve(database_.views_.count() + count);
   for (int32_t i = 0; i < count; ++i) {
     if (!ReadIndexDefinition(reader)) return IndexResult::kAbandoned;
   }
@@ -374,7 +382,11 @@ bool XpbLoader::ReadIndexDefinition(ByteReader& reader) {
       }
       definition.name = std::move(name);
     } else if (letter == xpb::kDefinitionEndLetter) {
-      database_.SetViewStored(definition.MakeView(database_), true);
+      if (definition.empty()) {
+        database_.views_.Append({nullptr, 1});  // made when first asked for
+      } else {
+        database_.SetViewStored(definition.MakeView(database_), true);
+      }
       return true;
     } else {
       return true;  // an unknown letter drops this definition only

@@ -92,7 +92,12 @@ void XpbWriter::WriteIndexDefinitions(SaveSink& sink) {
   WriteTag(sink, xpb::kTagIndexDefinitions);
   WriteWord(sink, static_cast<uint32_t>(StoredViewCount()));
   for (int32_t i = 0; i < database_.viewCount(); ++i) {
-    if (database_.viewStored(i)) database_.viewAt(i)->WriteIndexDefinition(sink);
+    if (!database_.viewStored(i)) continue;
+    if (database_.viewMade(i)) {
+      database_.viewAt(i)->WriteIndexDefinition(sink);
+    } else {
+      sink.WriteBytes(&xpb::kDefinitionEndLetter, 1);  // an empty definition stays one
+    }
   }
 }
 

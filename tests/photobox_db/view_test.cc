@@ -444,6 +444,32 @@ TEST_F(ViewTest, FindAndEqualRangeSearchBySortValueInTheViewsOrder) {
   EXPECT_EQ(NewView()->Find(0, "c", 1), -1) << "without a sort comparator nothing compares";
 }
 
+// A file may hold millions of one-byte definitions: the view of an empty one is made when first
+// asked for, and behaves from then on as if it had been made with the file.
+TEST_F(ViewTest, EmptyStoredViewsAreMadeWhenFirstAskedFor) {
+  XpbContents c = FileOf({Rec("r0"), Rec("r1")});
+  c.indexDefinitions = {"Z", "Z"};
+  db_ = OpenBytes(dir_, XpbImage(c));
+  ASSERT_TRUE(db_);
+  EXPECT_FALSE(db_->viewMade(0));
+  db_->DeleteRecord(0);
+  RecordView* second = db_->StoredView(1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(db_->viewMade(0));
+  EXPECT_EQ(db_->StoredView(1), second);
+  EXPECT_EQ(db_->StoredViewIndex(second), 1);
+  EXPECT_EQ(Contents(*second), (Buckets{{1}}));
+  Set(1, kKind, "b");
+  EXPECT_EQ(Contents(*second), (Buckets{{1}})) << "kept current once made";
+
+  std::string saved = dir_ / "saved.xpb";
+  ASSERT_EQ(db_->SaveAs(saved.c_str()), 1);
+  db_.reset();  // it holds the file it saved for writing
+  DatabasePtr reopened(photobox::OpenRecordDatabase(saved.c_str(), nullptr));
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(Snapshot(*reopened).storedViewNames, (Strings{"<none>", "<none>"}));
+}
+
 // A save turns every empty field slot into a block of field 0, which a view may read.
 TEST_F(ViewTest, ASaveThatFillsEmptyFieldSlotsMovesTheRecordsOfViewsOnField0) {
   Open({});

@@ -16,6 +16,8 @@
 #include "tests/support/xpb_image.h"
 
 #ifndef _WIN32
+#include <malloc.h>
+
 #include "platform/host/host_paths.h"
 #endif
 
@@ -103,5 +105,25 @@ TEST(HostileIndexDefinitions, CostGrowsWithTheFileAndNoFaster) {
     EXPECT_LE(larger, kMaxCostFactor * smaller) << shape.name;
   }
 }
+
+#ifndef _WIN32
+// A definition of one byte must not cost a hundred: what the heap holds for a box of a million
+// of them stays within a small multiple of the file's size.
+TEST(HostileIndexDefinitions, OneByteDefinitionsCostAFewBytesEach) {
+  ScratchFolder dir;
+  std::string path = dir / "empty.xpb";
+  std::string bytes = XpbImage(ManyEmptyViews(1000000));
+  testing_support::WriteFileBytes(path, bytes);
+  size_t before = mallinfo2().uordblks;
+  photobox::RecordDatabase* db = photobox::OpenRecordDatabase(path.c_str(), nullptr);
+  ASSERT_NE(db, nullptr);
+  size_t heap = mallinfo2().uordblks - before;
+  std::printf("%zu bytes of heap for a file of %zu bytes\n", heap, bytes.size());
+  EXPECT_LE(heap, 24 * bytes.size());
+  EXPECT_EQ(db->SaveAs((path + ".saved").c_str()), 1);
+  EXPECT_EQ(testing_support::ReadFileBytes(path + ".saved"), bytes) << "saved as it was read";
+  db->Release();
+}
+#endif
 
 }  // namespace

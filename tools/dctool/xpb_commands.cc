@@ -69,14 +69,15 @@ std::string Readable(std::string_view bytes) {
   return out + "\"";
 }
 
-// In one pass over the view list: asking for the n-th stored view for every n would scan the
-// list from its start each time, and a file may define a great many.
-std::vector<photobox::RecordView*> StoredViews(RecordDatabase& db) {
-  std::vector<photobox::RecordView*> views;
+// The stored views' names (null for none), in one pass over the view list: asking for the
+// n-th stored view for every n would scan the list from its start each time, and a file may
+// define a great many. A view not made yet is empty and unnamed, and is not made for this.
+std::vector<const char*> StoredViewNames(RecordDatabase& db) {
+  std::vector<const char*> names;
   for (int32_t i = 0; i < db.viewCount(); ++i) {
-    if (db.viewStored(i)) views.push_back(db.viewAt(i));
+    if (db.viewStored(i)) names.push_back(db.viewMade(i) ? db.viewAt(i)->Name() : nullptr);
   }
-  return views;
+  return names;
 }
 
 std::string JsonDump(RecordDatabase& db) {
@@ -113,10 +114,10 @@ std::string JsonDump(RecordDatabase& db) {
     out += "]";
   }
   out += "], \"storedViews\": [";
-  std::vector<photobox::RecordView*> stored = StoredViews(db);
-  for (size_t n = 0; n < stored.size(); ++n) {
+  std::vector<const char*> names = StoredViewNames(db);
+  for (size_t n = 0; n < names.size(); ++n) {
     out += (n ? ", " : "") + std::string("{\"name\": ") +
-           (stored[n]->Name() != nullptr ? Hex(stored[n]->Name()) : "null") + "}";
+           (names[n] != nullptr ? Hex(names[n]) : "null") + "}";
   }
   return out + "]}\n";
 }
@@ -149,11 +150,11 @@ std::string PlainDump(RecordDatabase& db) {
     out += "\n";
   }
   std::string views;
-  std::vector<photobox::RecordView*> stored = StoredViews(db);
-  for (photobox::RecordView* view : stored) {
-    views += "  " + (view->Name() != nullptr ? Readable(view->Name()) : "(no name)") + "\n";
+  std::vector<const char*> names = StoredViewNames(db);
+  for (const char* name : names) {
+    views += "  " + (name != nullptr ? Readable(name) : "(no name)") + "\n";
   }
-  return out + "Stored views (" + std::to_string(stored.size()) + "):\n" + views;
+  return out + "Stored views (" + std::to_string(names.size()) + "):\n" + views;
 }
 
 int XpbDump(const Arguments& arguments) {
