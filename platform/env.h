@@ -52,6 +52,9 @@ class MappedFile {
   virtual const unsigned char* data() const = 0;
   virtual unsigned char* writableData() = 0;  // null for a read-only mapping
   virtual uint64_t size() const = 0;
+  // Writes the changed pages through to the disk, and the file's own data with them, so that
+  // they survive a power cut; false when that fails.
+  virtual bool Flush() = 0;
 };
 
 // A private heap for many small blocks that live as long as the objects of one subsystem.
@@ -120,6 +123,9 @@ class Env {
   // Copies bytes and attributes; with failIfExists an existing target makes the copy fail.
   virtual bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) = 0;
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+  // Renames, replacing an existing file at to in the same step (never a folder or a read-only
+  // file), so that no moment passes without a file of that name.
+  virtual bool RenameReplacing(const std::string& from, const std::string& to) = 0;
   // Attributes of the entry itself (a link is not followed); none when it does not exist.
   virtual std::optional<FileAttributes> GetAttributes(const std::string& path) = 0;
   // Clears the read-only attribute. A link is left alone.
@@ -208,6 +214,9 @@ class EnvWrapper : public Env {
   }
   bool RenameFile(const std::string& from, const std::string& to) override {
     return target_.RenameFile(from, to);
+  }
+  bool RenameReplacing(const std::string& from, const std::string& to) override {
+    return target_.RenameReplacing(from, to);
   }
   std::optional<FileAttributes> GetAttributes(const std::string& path) override {
     return target_.GetAttributes(path);
