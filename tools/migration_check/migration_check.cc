@@ -131,7 +131,10 @@ class Checker {
         Report("unexpected: " + root_ + name);
       }
     }
-    if (!entries.count(albumListName_)) Report("missing album list: " + albumList_);
+    // A run without albums writes no album list.
+    if (!albums.empty() && !entries.count(albumListName_)) {
+      Report("missing album list: " + albumList_);
+    }
     result_.expectedAlbums = static_cast<int>(albums.size());
     CheckAlbumIds(albums.size());
     for (size_t i = 0; i < albums.size(); ++i) {
