@@ -101,6 +101,28 @@ bool IsAlbumFolderName(const std::string& name) {
          std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The files an album must hold besides its album file: the picture copies by name, with their
+// sources, and the comment files by name, with their pictures' sources and texts. A later
+// picture of the same name replaces the earlier copy, and a later comment the earlier comment
+// file of the same name; a picture without comment leaves it be.
+struct AlbumFiles {
+  std::map<std::string, std::string> copies;
+  std::map<std::string, std::pair<std::string, std::string>> notes;
+};
+
+AlbumFiles FilesOf(const ExpectedAlbum& album) {
+  AlbumFiles files;
+  for (const ExpectedPicture& picture : album.pictures) {
+    files.copies[picture.fileName] = picture.sourcePath;
+    if (picture.comment && !picture.comment->empty()) {
+      std::string name =
+          QV::ChangeExtension(picture.fileName.c_str(), kCommentExtension).TextOrEmpty();
+      files.notes[name] = {picture.sourcePath, *picture.comment};
+    }
+  }
+  return files;
+}
+
 struct FoundAlbum {
   std::string name;    // "a00000"
   std::string folder;  // with a trailing backslash
@@ -136,6 +158,11 @@ class Checker {
       Report("missing album list: " + albumList_);
     }
     result_.expectedAlbums = static_cast<int>(albums.size());
+    for (const ExpectedAlbum& album : albums) {
+      AlbumFiles files = FilesOf(album);
+      result_.expectedPictures += static_cast<int>(files.copies.size());
+      result_.expectedComments += static_cast<int>(files.notes.size());
+    }
     CheckAlbumIds(albums.size());
     for (size_t i = 0; i < albums.size(); ++i) {
       FoundAlbum* album = Match(albums[i], i);
@@ -242,20 +269,8 @@ class Checker {
   }
 
   void CheckPictures(const ExpectedAlbum& expected, const std::string& folder) {
-    // A later picture of the same name replaces the earlier copy, and a later comment the
-    // earlier comment file of the same name; a picture without comment leaves it be.
-    std::map<std::string, std::string> copies;                         // name -> source
-    std::map<std::string, std::pair<std::string, std::string>> notes;  // name -> source, text
-    for (const ExpectedPicture& picture : expected.pictures) {
-      copies[picture.fileName] = picture.sourcePath;
-      if (picture.comment && !picture.comment->empty()) {
-        std::string name =
-            QV::ChangeExtension(picture.fileName.c_str(), kCommentExtension).TextOrEmpty();
-        notes[name] = {picture.sourcePath, *picture.comment};
-      }
-    }
-    result_.expectedPictures += static_cast<int>(copies.size());
-    result_.expectedComments += static_cast<int>(notes.size());
+    AlbumFiles files = FilesOf(expected);
+    const auto& [copies, notes] = files;
     for (const auto& [name, source] : copies) CheckCopy(source, folder + kPictureFolder + name);
     for (const auto& [name, entry] : Entries(folder + kPictureFolder)) {
       if (!copies.count(name)) Report("unexpected: " + folder + kPictureFolder + name);
