@@ -21,6 +21,7 @@ struct Command {
 const std::vector<Command>& AlbumCommands();
 const std::vector<Command>& XpbCommands();
 const std::vector<Command>& SurveyCommands();
+const std::vector<Command>& VerifyCommands();
 
 // dctool xpb-build MANIFEST OUT.
 int XpbBuild(const Arguments& arguments);

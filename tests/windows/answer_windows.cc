@@ -1,0 +1,43 @@
+// answer_windows PROGRAM [PICTURES-FOLDER]: runs a Windows program and answers its windows as a
+// user who goes ahead would: Yes to the question, Start in the photo-box list, OK to every
+// message. Keeps a picture of each window in the folder (given with a trailing backslash), prints
+// one line per window seen (kind, caption, text; code page 932) and ends with the program's exit
+// code, or 255 when it did not end in time. The demo runs the converter with it.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/windows/program_driver.h"
+
+namespace {
+
+std::string OneLine(std::string text) {
+  std::string line;
+  for (char c : text) {
+    if (c == '\r') continue;
+    line += c == '\n' ? ' ' : c;
+  }
+  return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fputs("usage: answer_windows PROGRAM [PICTURES-FOLDER]\n", stderr);
+    return 2;
+  }
+  using testing_support::WindowKind;
+  testing_support::ProgramDriver driver({{WindowKind::kQuestion, IDYES},
+                                         {WindowKind::kPhotoBoxList, IDOK},
+                                         {WindowKind::kMessage, IDOK}},
+                                        argc == 3 ? argv[2] : "");
+  int exitCode = driver.Run(argv[1], std::chrono::seconds(600));
+  for (const auto& seen : driver.Seen()) {
+    std::printf("%s | %s | %s\n", testing_support::KindName(seen.kind), seen.caption.c_str(),
+                OneLine(seen.text).c_str());
+    for (const std::string& item : seen.items) std::printf("  %s\n", item.c_str());
+  }
+  return exitCode < 0 ? 255 : exitCode;
+}

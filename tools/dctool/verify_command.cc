@@ -1,0 +1,95 @@
+// dctool verify [--album-list NAME] CATEGORY-FOLDER PHOTOBOX-FILE...: checks a migrated category
+// folder against the photo-box files it came from, in the order the migration took them. Prints
+// one line per difference and a summary; exits with 0 when everything is there as it should be,
+// 1 on any difference, 2 when the photo boxes or the category folder cannot be read.
+//
+// --album-list names the category's album list file when the settings give it another name.
+// Paths are in the build's own form: Windows paths on Windows, the file system's on Linux.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/dctool/commands.h"
+#include "tools/dctool/console_output.h"
+#include "tools/migration_check/expected_albums.h"
+#include "tools/migration_check/migration_check.h"
+
+namespace dctool {
+namespace {
+
+constexpr const char* kUsage = "[--album-list NAME] CATEGORY-FOLDER PHOTOBOX-FILE...";
+constexpr int kDifferences = 1;
+constexpr int kUnreadable = 2;
+
+// The libraries take paths in Windows form; on Linux a slash is a separator like a backslash.
+// No byte of a double-byte character is a slash, so the swap cannot split a character.
+std::string LibraryPath(std::string path) {
+#ifndef _WIN32
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+#endif
+  return path;
+}
+
+int UsageError() {
+  std::fprintf(stderr, "usage: dctool verify %s\n", kUsage);
+  return kUnreadable;
+}
+
+void PrintSummary(size_t photoBoxes, const migration_check::CheckResult& result) {
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "photo boxes: %zu, albums: %d of %d, pictures: %d of %d, comments: %d of %d, "
+                "bytes: %lld",
+                photoBoxes, result.albums, result.expectedAlbums, result.pictures,
+                result.expectedPictures, result.comments, result.expectedComments,
+                static_cast<long long>(result.bytes));
+  PrintReadable(line);
+  if (result.differences.empty()) {
+    PrintReadable("verified: the migration is complete");
+  } else {
+    PrintReadable("differences: " + std::to_string(result.differences.size()));
+  }
+}
+
+int Verify(const Arguments& arguments) {
+  std::string albumList = migration_check::kDefaultAlbumListName;
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--album-list" && i + 1 < arguments.size()) {
+      albumList = arguments[++i];
+    } else if (arguments[i].empty() || arguments[i][0] == '-') {
+      return UsageError();
+    } else {
+      paths.push_back(LibraryPath(arguments[i]));
+    }
+  }
+  if (paths.size() < 2) return UsageError();
+  std::vector<std::string> photoBoxes(paths.begin() + 1, paths.end());
+
+  migration_check::ExpectedMigration expected = migration_check::ExpectAlbums(photoBoxes);
+  if (!expected.unreadable.empty()) {
+    std::fprintf(stderr, "dctool: %s: cannot be opened as a photo box\n",
+                 expected.unreadable.c_str());
+    return kUnreadable;
+  }
+  migration_check::CheckResult result =
+      migration_check::CheckMigration(paths[0], expected.albums, albumList);
+  if (!result.readable) {
+    std::fprintf(stderr, "dctool: %s: not a folder that can be read\n", paths[0].c_str());
+    return kUnreadable;
+  }
+  for (const std::string& difference : result.differences) PrintReadable(difference);
+  PrintSummary(photoBoxes.size(), result);
+  return result.differences.empty() ? 0 : kDifferences;
+}
+
+}  // namespace
+
+const std::vector<Command>& VerifyCommands() {
+  static const std::vector<Command> commands = {{"verify", kUsage, Verify}};
+  return commands;
+}
+
+}  // namespace dctool

@@ -1,0 +1,341 @@
+#include "tools/migration_check/migration_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "albumstore/album_file.h"
+#include "albumstore/buff_arc.h"
+#include "albumstore/comment_file.h"
+#include "converter/file_utils.h"
+#include "converter/settings.h"
+#include "converter/text_functions.h"
+#include "platform/env.h"
+
+namespace migration_check {
+namespace {
+
+constexpr char kAlbumFileName[] = "__album.fal";
+constexpr char kPictureFolder[] = "DCIM\\100QVIMG\\";
+constexpr char kCommentExtension[] = ".fzt";
+
+using EntryMap = std::map<std::string, platform::DirEntry>;
+
+// The entries of a folder (given with a trailing backslash) by name; none for an empty folder
+// and for one that cannot be read alike.
+EntryMap Entries(const std::string& folder) {
+  EntryMap entries;
+  auto listed = platform::env().ListEntries(folder + "*");
+  if (!listed) return entries;
+  for (auto& entry : *listed) {
+    if (entry.name != "." && entry.name != "..") entries[entry.name] = entry;
+  }
+  return entries;
+}
+
+enum class Comparison { kSame, kDiffer, kUnreadable };
+
+// Compares two files in pieces, so that a large picture is never held whole.
+Comparison CompareFiles(const std::string& a, const std::string& b, int64_t& length) {
+  platform::Env& env = platform::env();
+  auto fileA = env.OpenFile(a, platform::OpenMode::kRead);
+  auto fileB = env.OpenFile(b, platform::OpenMode::kRead);
+  if (!fileA || !fileB) return Comparison::kUnreadable;
+  constexpr size_t kPiece = 1 << 16;
+  auto bufferA = std::make_unique<char[]>(kPiece), bufferB = std::make_unique<char[]>(kPiece);
+  length = 0;
+  for (;;) {
+    size_t gotA = 0, gotB = 0;
+    if (!fileA->Read(bufferA.get(), kPiece, &gotA)) return Comparison::kUnreadable;
+    // Files may give fewer bytes than asked before their end: fill B up to what A gave.
+    while (gotB < gotA) {
+      size_t more = 0;
+      if (!fileB->Read(bufferB.get() + gotB, gotA - gotB, &more)) return Comparison::kUnreadable;
+      if (more == 0) break;
+      gotB += more;
+    }
+    if (gotB != gotA || !std::equal(bufferA.get(), bufferA.get() + gotA, bufferB.get())) {
+      return Comparison::kDiffer;
+    }
+    if (gotA == 0) {
+      size_t extra = 0;
+      if (!fileB->Read(bufferB.get(), 1, &extra)) return Comparison::kUnreadable;
+      return extra == 0 ? Comparison::kSame : Comparison::kDiffer;
+    }
+    length += static_cast<int64_t>(gotA);
+  }
+}
+
+// The comment as the destination reads it back: the writer drops what is no character (a lead
+// byte at the very end), so the expected text goes through the same writer and reader.
+QV::QV_String AsStored(const std::string& comment) {
+  QV::BuffArc buffer;
+  QV::WriteCommentFile(buffer, QV::QV_String(comment.c_str()));
+  QV::QV_String text;
+  std::string reason;
+  QV::ReadCommentFile(buffer.Bytes(), text, reason);
+  return text;
+}
+
+// The album title in an album folder's album file; none when the file is missing or damaged.
+std::optional<std::string> StoredTitle(const std::string& albumFolder, std::string& reason) {
+  QV::FileBuffer file;
+  if (!QV::ReadWholeFile((albumFolder + kAlbumFileName).c_str(), file)) {
+    reason = "cannot be read";
+    return std::nullopt;
+  }
+  QV::QV_String title;
+  if (!QV::ReadAlbumFile(std::string_view(file.data(), static_cast<size_t>(file.size() - 1)), title,
+                         reason)) {
+    return std::nullopt;
+  }
+  return std::string(title.TextOrEmpty());
+}
+
+// An album folder of the category: "a" and at least five digits.
+bool IsAlbumFolderName(const std::string& name) {
+  return name.size() >= 6 && name[0] == 'a' &&
+         std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The files an album must hold besides its album file: the picture copies by name, with their
+// sources, and the comment files by name, with their pictures' sources and texts. A later
+// picture of the same name replaces the earlier copy, and a later comment the earlier comment
+// file of the same name; a picture without comment leaves it be.
+struct AlbumFiles {
+  std::map<std::string, std::string> copies;
+  std::map<std::string, std::pair<std::string, std::string>> notes;
+};
+
+AlbumFiles FilesOf(const ExpectedAlbum& album) {
+  AlbumFiles files;
+  for (const ExpectedPicture& picture : album.pictures) {
+    files.copies[picture.fileName] = picture.sourcePath;
+    if (picture.comment && !picture.comment->empty()) {
+      std::string name =
+          QV::ChangeExtension(picture.fileName.c_str(), kCommentExtension).TextOrEmpty();
+      files.notes[name] = {picture.sourcePath, *picture.comment};
+    }
+  }
+  return files;
+}
+
+struct FoundAlbum {
+  std::string name;    // "a00000"
+  std::string folder;  // with a trailing backslash
+  std::optional<std::string> title;
+  std::string titleProblem;
+  std::set<std::string> pictureNames;
+  bool matched = false;
+};
+
+class Checker {
+ public:
+  Checker(const std::string& categoryFolder, const std::string& albumListName, CheckResult& result)
+      : root_(QV::AddTrailingChar(categoryFolder.c_str(), '\\').TextOrEmpty()),
+        albumList_(root_ + albumListName),
+        albumListName_(albumListName),
+        result_(result) {}
+
+  void Run(const std::vector<ExpectedAlbum>& albums) {
+    if (!QV::FolderExists(root_.c_str())) {
+      result_.readable = false;
+      return;
+    }
+    EntryMap entries = Entries(root_);
+    for (const auto& [name, entry] : entries) {
+      if (entry.attributes.folder && IsAlbumFolderName(name)) {
+        found_.push_back(Find(name));
+      } else if (name != albumListName_ || entry.attributes.folder) {
+        Report("unexpected: " + root_ + name);
+      }
+    }
+    // A run without albums writes no album list.
+    if (!albums.empty() && !entries.count(albumListName_)) {
+      Report("missing album list: " + albumList_);
+    }
+    result_.expectedAlbums = static_cast<int>(albums.size());
+    for (const ExpectedAlbum& album : albums) {
+      AlbumFiles files = FilesOf(album);
+      result_.expectedPictures += static_cast<int>(files.copies.size());
+      result_.expectedComments += static_cast<int>(files.notes.size());
+    }
+    CheckAlbumIds(albums.size());
+    for (size_t i = 0; i < albums.size(); ++i) {
+      FoundAlbum* album = Match(albums[i], i);
+      if (album == nullptr) {
+        Report("missing album: " + albums[i].title + " (from " + albums[i].sourceFolder + ")");
+      } else {
+        CheckAlbum(albums[i], *album);
+      }
+    }
+    for (const FoundAlbum& album : found_) {
+      if (!album.matched) {
+        Report("unexpected album: " + album.folder +
+               (album.title ? " (" + *album.title + ")" : ""));
+      }
+    }
+  }
+
+ private:
+  void Report(const std::string& line) { result_.differences.push_back(line); }
+
+  FoundAlbum Find(const std::string& name) {
+    FoundAlbum album;
+    album.name = name;
+    album.folder = root_ + name + "\\";
+    album.title = StoredTitle(album.folder, album.titleProblem);
+    for (const auto& [picture, entry] : Entries(album.folder + kPictureFolder)) {
+      album.pictureNames.insert(picture);
+    }
+    return album;
+  }
+
+  // The album found for the expected one: one of its title, the one at its own number when
+  // that fits, else the one that holds most of its pictures; failing those, whatever album has
+  // its number, so that a damaged album file is named as such.
+  FoundAlbum* Match(const ExpectedAlbum& expected, size_t index) {
+    char ownName[16];
+    std::snprintf(ownName, sizeof ownName, "a%05zu", index);
+    FoundAlbum* best = nullptr;
+    FoundAlbum* own = nullptr;
+    size_t bestShared = 0;
+    for (FoundAlbum& album : found_) {
+      if (album.matched) continue;
+      if (album.name == ownName) own = &album;
+      if (album.title != expected.title) continue;
+      size_t shared = 0;
+      for (const auto& picture : expected.pictures) {
+        shared += album.pictureNames.count(picture.fileName);
+      }
+      if (best == nullptr || shared > bestShared) {
+        best = &album;
+        bestShared = shared;
+      }
+    }
+    if (own != nullptr && (own->title == expected.title || best == nullptr)) best = own;
+    if (best != nullptr) best->matched = true;
+    return best;
+  }
+
+  // The list file numbers the albums 0 to n - 1.
+  void CheckAlbumIds(size_t count) {
+    std::string ids;
+    for (size_t i = 0; i < count; ++i) ids += (i == 0 ? "" : ",") + std::to_string(i);
+    QV::QV_String stored = QV::ReadIniString("DATA", "IDTBL", albumList_.c_str());
+    if (count > 0 && std::string(stored.TextOrEmpty()) != ids) {
+      Report("album list: IDTBL is \"" + std::string(stored.TextOrEmpty()) + "\", expected \"" +
+             ids + "\": " + albumList_);
+    }
+  }
+
+  void CheckAlbum(const ExpectedAlbum& expected, FoundAlbum& album) {
+    ++result_.albums;
+    if (!album.title) {
+      Report("album file " + album.titleProblem + ": " + album.folder + kAlbumFileName);
+    } else if (*album.title != expected.title) {
+      Report("album file: title is \"" + *album.title + "\", expected \"" + expected.title +
+             "\": " + album.folder + kAlbumFileName);
+    }
+    std::string section = "ID" + album.name.substr(1);
+    QV::QV_String listed = QV::ReadIniString(section.c_str(), "TITLE", albumList_.c_str());
+    QV::QV_String escaped = QV::EscapeText(expected.title.c_str(), QV::kEscapedCharacters);
+    if (listed.IsAbsent()) {
+      Report("album list: no title for " + album.name + " (" + expected.title + "): " + albumList_);
+    } else if (!(listed == escaped)) {
+      Report("album list: title of " + album.name + " is \"" + listed.Text() + "\", expected \"" +
+             escaped.TextOrEmpty() + "\": " + albumList_);
+    }
+    CheckFolders(album.folder);
+    CheckPictures(expected, album.folder);
+  }
+
+  // The album's folders: DCIM holds only the picture folder, the other two are empty.
+  void CheckFolders(const std::string& folder) {
+    for (const char* sub : {"DCIM\\", "srcimg\\", "thumbnale\\", kPictureFolder}) {
+      if (!QV::FolderExists((folder + sub).c_str())) {
+        Report("missing folder: " + folder + sub);
+        continue;
+      }
+      if (std::string(sub) == kPictureFolder) continue;  // checked with the pictures
+      for (const auto& [name, entry] : Entries(folder + sub)) {
+        if (std::string(sub) == "DCIM\\" && name == "100QVIMG" && entry.attributes.folder) continue;
+        Report("unexpected: " + folder + sub + name);
+      }
+    }
+  }
+
+  void CheckPictures(const ExpectedAlbum& expected, const std::string& folder) {
+    AlbumFiles files = FilesOf(expected);
+    const auto& [copies, notes] = files;
+    for (const auto& [name, source] : copies) CheckCopy(source, folder + kPictureFolder + name);
+    for (const auto& [name, entry] : Entries(folder + kPictureFolder)) {
+      if (!copies.count(name)) Report("unexpected: " + folder + kPictureFolder + name);
+    }
+    for (const auto& [name, note] : notes) CheckComment(note.first, note.second, folder + name);
+    for (const auto& [name, entry] : Entries(folder)) {
+      bool known =
+          name == kAlbumFileName || notes.count(name) ||
+          (entry.attributes.folder && (name == "DCIM" || name == "srcimg" || name == "thumbnale"));
+      if (!known) Report("unexpected: " + folder + name);
+    }
+  }
+
+  void CheckCopy(const std::string& source, const std::string& copy) {
+    int64_t length = 0;
+    switch (CompareFiles(source, copy, length)) {
+      case Comparison::kSame:
+        ++result_.pictures;
+        result_.bytes += length;
+        return;
+      case Comparison::kDiffer:
+        Report("picture differs: " + copy + " (from " + source + ")");
+        return;
+      case Comparison::kUnreadable:
+        if (!platform::env().GetAttributes(copy)) {
+          Report("missing picture: " + copy + " (from " + source + ")");
+        } else {
+          Report("picture cannot be read: " + copy + " (from " + source + ")");
+        }
+        return;
+    }
+  }
+
+  void CheckComment(const std::string& source, const std::string& comment,
+                    const std::string& path) {
+    QV::FileBuffer file;
+    if (!QV::ReadWholeFile(path.c_str(), file)) {
+      Report("missing comment: " + path + " (for " + source + ")");
+      return;
+    }
+    QV::QV_String stored;
+    std::string reason;
+    if (!QV::ReadCommentFile(std::string_view(file.data(), static_cast<size_t>(file.size() - 1)),
+                             stored, reason)) {
+      Report("comment file damaged: " + path + ": " + reason);
+    } else if (!(stored == AsStored(comment))) {
+      Report("comment differs: " + path + " (for " + source + ")");
+    } else {
+      ++result_.comments;
+    }
+  }
+
+  std::string root_, albumList_, albumListName_;
+  CheckResult& result_;
+  std::vector<FoundAlbum> found_;
+};
+
+}  // namespace
+
+CheckResult CheckMigration(const std::string& categoryFolder,
+                           const std::vector<ExpectedAlbum>& albums,
+                           const std::string& albumListName) {
+  CheckResult result;
+  Checker(categoryFolder, albumListName, result).Run(albums);
+  return result;
+}
+
+}  // namespace migration_check
