@@ -1,5 +1,7 @@
 #include "extraction/win32/library_resources.h"
 
+#include "platform/env.h"
+
 namespace extraction {
 
 HMODULE LibraryModule() {
@@ -11,11 +13,7 @@ HMODULE LibraryModule() {
 }
 
 std::string LoadLibraryString(UINT id) {
-  // A string resource holds at most 65535 UTF-16 units; ours are short, and two bytes per
-  // character in code page 932 leave room for the longest of them many times over.
-  char text[4096];
-  int length = LoadStringA(LibraryModule(), id, text, sizeof text);
-  return std::string(text, length > 0 ? length : 0);
+  return platform::env().LoadStringResource(id).value_or("");
 }
 
 }  // namespace extraction
