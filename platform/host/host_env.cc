@@ -3,19 +3,24 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <iconv.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
 
 #include "platform/env.h"
 #include "platform/host/host_paths.h"
+#include "platform/host/open_windows.h"
 #include "platform/host/profile_file.h"
 #include "platform/host/registry_file.h"
 #include "platform/host/string_resources.h"
@@ -191,6 +196,33 @@ void SplitLast(const std::string& hostPath, std::string* folder, std::string* la
 
 bool EnsureFolder(const std::string& hostPath) {
   return ::mkdir(hostPath.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+// A named mutex is a lock file under the root, locked for as long as the handle lives: a second
+// handle, in this process or another, finds it locked and so learns that the mutex exists.
+class LockFileMutex : public NamedMutex {
+ public:
+  explicit LockFileMutex(int fd) : fd_(fd) {}
+  ~LockFileMutex() override { ::close(fd_); }  // closing drops the lock
+
+ private:
+  int fd_;
+};
+
+// Mutex names may hold backslashes ("Local\...") and any other byte: keep letters and digits,
+// write the rest as %XX.
+std::string LockFileName(const std::string& mutexName) {
+  std::string name;
+  for (unsigned char c : mutexName) {
+    if (std::isalnum(c) || c == '_' || c == '-' || c == '.') {
+      name += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      name += hex;
+    }
+  }
+  return name;
 }
 
 // The folders the stand-in gives as the user's special folders, below the root.
@@ -432,6 +464,46 @@ class HostEnv : public Env {
     EnsureFolder(root + "/c");
     EnsureFolder(root + "/c/Temp");
     return "C:\\Temp\\";
+  }
+
+  std::optional<std::string> CreateTempFile(const std::string& folder,
+                                            const std::string& prefix) override {
+    static std::atomic<unsigned> counter{static_cast<unsigned>(::getpid())};
+    std::string stem = prefix.substr(0, 3);
+    for (int attempt = 0; attempt < 0x10000; ++attempt) {
+      unsigned number = counter++ & 0xFFFF;
+      if (number == 0) continue;  // GetTempFileNameA never uses 0
+      char digits[8];
+      std::snprintf(digits, sizeof digits, "%04X", number);
+      std::string path = folder + stem + digits + ".tmp";
+      int fd =
+          ::open(host::ToHostPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        ::close(fd);
+        return path;
+      }
+      if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+  }
+
+  std::string LongPath(const std::string& path) override { return path; }  // no short names
+
+  std::unique_ptr<NamedMutex> CreateNamedMutex(const std::string& name,
+                                               bool* alreadyExisted) override {
+    *alreadyExisted = false;
+    std::string folder = host::Root() + "/mutexes";
+    EnsureFolder(host::Root());
+    EnsureFolder(folder);
+    std::string path = folder + "/" + LockFileName(name);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) *alreadyExisted = true;
+    return std::make_unique<LockFileMutex>(fd);
+  }
+
+  bool IsWindowClassOpen(const std::string& className) override {
+    return host::IsWindowClassDeclaredOpen(className);
   }
 
   std::string ReadProfileString(const std::string& section, const std::string& key,

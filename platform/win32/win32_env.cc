@@ -128,6 +128,19 @@ class Win32Heap : public Heap {
   HANDLE heap_;
 };
 
+class Win32NamedMutex : public NamedMutex {
+ public:
+  Win32NamedMutex(HANDLE handle, bool owned) : handle_(handle), owned_(owned) {}
+  ~Win32NamedMutex() override {
+    if (owned_) ReleaseMutex(handle_);
+    CloseHandle(handle_);
+  }
+
+ private:
+  HANDLE handle_;
+  bool owned_;
+};
+
 FileAttributes FromWin32(DWORD attributes) {
   FileAttributes result;
   result.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -275,6 +288,33 @@ class Win32Env : public Env {
     char buffer[MAX_PATH + 1];
     DWORD n = GetTempPathA(sizeof buffer, buffer);
     return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
+  }
+
+  std::optional<std::string> CreateTempFile(const std::string& folder,
+                                            const std::string& prefix) override {
+    char buffer[MAX_PATH];
+    if (GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, buffer) == 0) return std::nullopt;
+    return std::string(buffer);
+  }
+
+  std::string LongPath(const std::string& path) override {
+    std::string longPath(kModulePathCapacity, '\0');
+    DWORD n = GetLongPathNameA(path.c_str(), longPath.data(), kModulePathCapacity);
+    if (n == 0 || n >= kModulePathCapacity) return path;
+    longPath.resize(n);
+    return longPath;
+  }
+
+  std::unique_ptr<NamedMutex> CreateNamedMutex(const std::string& name,
+                                               bool* alreadyExisted) override {
+    HANDLE handle = CreateMutexA(nullptr, TRUE, name.c_str());
+    *alreadyExisted = GetLastError() == ERROR_ALREADY_EXISTS;
+    if (handle == nullptr) return nullptr;
+    return std::make_unique<Win32NamedMutex>(handle, !*alreadyExisted);
+  }
+
+  bool IsWindowClassOpen(const std::string& className) override {
+    return FindWindowA(className.c_str(), nullptr) != nullptr;
   }
 
   std::string ReadProfileString(const std::string& section, const std::string& key,
