@@ -28,7 +28,9 @@ constexpr const char* kPictureFolder = "DCIM\\100QVIMG\\";
 constexpr const char* kAlbumSubFolders[] = {"\\DCIM", "\\DCIM\\100QVIMG", "\\srcimg",
                                             "\\thumbnale"};
 
-// Growth steps of the work lists, large so that a big collection does not copy them often.
+// Growth steps of the work lists. Each list is given room for all its entries before it is
+// filled, since their number is known: growing step by step would copy a list of a million
+// entries a thousand times.
 constexpr int32_t kCommentJobsStep = 1000;
 constexpr int32_t kCopyJobsStep = 200;
 constexpr int32_t kMadeListStep = 1000;
@@ -74,6 +76,8 @@ class ConversionRun {
     for (const AlbumEntry& album : albums_) total += album.pictures.Count();
     SetProgress(0, total);
     if (albums_.Count() == 0) return MoveDirThread::kNoAlbums;
+    madeFolders_.Reserve(albums_.Count());
+    madeFiles_.Reserve(total - albums_.Count());  // every copy and every comment file
 
     // Without a category folder the paths would name the drive's root; without its list file
     // the destination would not show the albums. Either way nothing is made.
@@ -123,14 +127,23 @@ class ConversionRun {
   }
 
   void CollectCommentJobs() {
+    int32_t comments = 0;
+    for (const AlbumEntry& album : albums_) {
+      for (const PictureEntry& picture : album.pictures) comments += HasComment(picture);
+    }
+    commentJobs_.Reserve(comments);
     for (int32_t i = 0; i < albums_.Count(); ++i) {
       QV_String folder = Join(root_, AlbumFolderName(i), "\\");
       for (const PictureEntry& picture : albums_[i].pictures) {
-        if (picture.comment.IsAbsent() || picture.comment.Length() == 0) continue;
+        if (!HasComment(picture)) continue;
         QV_String name = QV::ChangeExtension(picture.fileName.Text(), kCommentExtension);
         commentJobs_.Add({picture.comment, QV_String::Concat(folder, name)});
       }
     }
+  }
+
+  static bool HasComment(const PictureEntry& picture) {
+    return !picture.comment.IsAbsent() && picture.comment.Length() > 0;
   }
 
   // "IDTBL" lists the albums as 0,1,...,n-1.
@@ -173,6 +186,9 @@ class ConversionRun {
 
   void CopyPictures() {
     QV_Array<Job> copies(kCopyJobsStep, kCopyJobsStep);
+    int32_t pictures = 0;
+    for (const AlbumEntry& album : albums_) pictures += album.pictures.Count();
+    copies.Reserve(pictures);
     for (int32_t i = 0; i < albums_.Count(); ++i) {
       QV_String folder = Join(root_, AlbumFolderName(i), "\\");
       folder.Append(kPictureFolder);

@@ -226,6 +226,12 @@ void ProgramDriver::Picture(HWND window, const SeenWindow& seen) {
   SaveBitmap(window, picturesFolder_ + name);
 }
 
+std::chrono::steady_clock::duration ProgramDriver::WaitingTime() const {
+  std::chrono::steady_clock::duration waiting{};
+  for (const auto& [window, pressed] : lastPress_) waiting += pressed - firstSeen_.at(window);
+  return waiting;
+}
+
 std::string ProgramDriver::Sequence(bool withProgress) const {
   std::string line;
   for (const SeenWindow& seen : seen_) {

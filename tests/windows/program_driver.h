@@ -50,6 +50,9 @@ class ProgramDriver {
   const std::vector<SeenWindow>& Seen() const { return seen_; }
   // The kinds of the windows seen, in order, as one line: "question, list, message".
   std::string Sequence(bool withProgress = false) const;
+  // How long the program stood waiting for the person: for every window answered, from when it
+  // was first seen to the last click on it.
+  std::chrono::steady_clock::duration WaitingTime() const;
 
  private:
   void Visit(HWND window);
