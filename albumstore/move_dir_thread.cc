@@ -146,11 +146,24 @@ class ConversionRun {
     return !picture.comment.IsAbsent() && picture.comment.Length() > 0;
   }
 
-  // "IDTBL" lists the albums as 0,1,...,n-1.
+  // The album list file, whole, in one write: "IDTBL" lists the albums as 0,1,...,n-1 and each
+  // album's section holds its escaped title, as the profile functions would write them into the
+  // new category's empty folder. Written key by key, the file would be read and rewritten whole
+  // for every album, which grows with the square of the number of albums. When the run does
+  // not succeed the whole category folder goes, so titles of albums not made do no harm.
   bool WriteAlbumList() {
-    std::string ids = "0";
-    for (int32_t i = 1; i < albums_.Count(); ++i) ids += "," + std::to_string(i);
-    return QV::WriteIniString(QV_String(ids.c_str()), "DATA", "IDTBL", listFile_.Text());
+    std::string text = "[DATA]\r\nIDTBL=0";
+    for (int32_t i = 1; i < albums_.Count(); ++i) text += "," + std::to_string(i);
+    text += "\r\n";
+    for (int32_t i = 0; i < albums_.Count(); ++i) {
+      QV_String title = QV::EscapeText(albums_[i].title.Text(), QV::kEscapedCharacters);
+      if (title.IsAbsent()) continue;  // no text: the key would not be written
+      text += "[" + Numbered("ID", i) + "]\r\nTITLE=" + title.Text() + "\r\n";
+    }
+    auto file = platform::env().OpenFile(listFile_.Text(), platform::OpenMode::kCreate);
+    if (!file) return false;
+    bool written = file->Write(text.data(), text.size());
+    return file->Close() && written;
   }
 
   void MakeAlbums() {
@@ -165,8 +178,8 @@ class ConversionRun {
     }
   }
 
-  // The folder, its sub-folders, its entry in the list file and its album file. The folder is
-  // listed as made before anything goes into it, so that a roll-back takes it all.
+  // The folder, its sub-folders and its album file. The folder is listed as made before
+  // anything goes into it, so that a roll-back takes it all.
   bool MakeAlbum(int32_t index, const QV_String& folder) {
     platform::Env& env = platform::env();
     if (!env.MakeFolder(folder.Text())) return false;
@@ -175,11 +188,6 @@ class ConversionRun {
       if (!env.MakeFolder(Join(folder, sub).Text())) return false;
     }
     const QV_String& title = albums_[index].title;
-    std::string section = Numbered("ID", index);
-    if (!QV::WriteIniString(QV::EscapeText(title.Text(), QV::kEscapedCharacters), section.c_str(),
-                            "TITLE", listFile_.Text())) {
-      return false;
-    }
     return WriteFile(Join(folder, "\\", kAlbumFileName),
                      [&](QV::ARCBase& archive) { QV::WriteAlbumFile(archive, title); });
   }
