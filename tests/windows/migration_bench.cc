@@ -118,6 +118,13 @@ int Migrate(const std::string& dir) {
                  driver.Sequence(true).c_str());
     return 1;
   }
+  // Where the time went: when each window came, from the program's start.
+  for (const testing_support::SeenWindow& seen : driver.Seen()) {
+    std::printf("  %.3f s %s\n", Seconds(seen.shownAt - start),
+                testing_support::KindName(seen.kind));
+  }
+  std::printf("  %.3f s end, %.3f s waiting for answers\n", Seconds(run),
+              Seconds(driver.WaitingTime()));
   std::printf("migration %.3f\n", Seconds(run - driver.WaitingTime()));
   return 0;
 }

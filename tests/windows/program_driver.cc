@@ -166,6 +166,7 @@ void ProgramDriver::Visit(HWND window) {
   if (added) {
     // Read at once: a progress window may be gone by the next look.
     seen_.push_back(Read(window));
+    seen_.back().shownAt = now;
     firstSeen_[window] = now;
     return;
   }
@@ -174,6 +175,7 @@ void ProgramDriver::Visit(HWND window) {
   if (settled_.insert(window).second) {
     // Read again once settled: a message box fills in its text after it shows.
     SeenWindow again = Read(window);
+    again.shownAt = seen.shownAt;
     if (again.kind == seen.kind) seen = again;
     Picture(window, seen);
   }

@@ -30,9 +30,10 @@ const char* KindName(WindowKind kind);
 struct SeenWindow {
   WindowKind kind = WindowKind::kUnknown;
   std::string caption;
-  std::string text;                // a message box's text
-  std::vector<std::string> items;  // the photo-box list's entries
-  int pressed = 0;                 // the button clicked, 0 for none
+  std::string text;                               // a message box's text
+  std::vector<std::string> items;                 // the photo-box list's entries
+  int pressed = 0;                                // the button clicked, 0 for none
+  std::chrono::steady_clock::time_point shownAt;  // when the driver first saw it
 };
 
 class ProgramDriver {
