@@ -28,6 +28,7 @@ const std::string& WARC::FileName() const { return archive_->fileName(); }
 void WARC::ReadAvailable(void* buffer, int32_t n, int32_t& count) {
   count = 0;
   platform::File& file = AttachedFile();
+  archive_->Flush();
   if (n <= 0) return;
   size_t got = 0;
   if (!file.Read(buffer, static_cast<size_t>(n), &got)) {
@@ -49,17 +50,16 @@ void WARC::ReadExact(void* buffer, int32_t n) {
 }
 
 void WARC::Write(const void* buffer, int32_t n) {
-  platform::File& file = AttachedFile();
+  AttachedFile();  // writing without a file is a caller's error
   if (n <= 0) return;
-  if (!file.Write(buffer, static_cast<size_t>(n))) {
-    throw FileException(FileException::Cause::kWrite, FileName());
-  }
+  archive_->Write(buffer, static_cast<size_t>(n));
   position_ += n;
 }
 
 bool WARC::SeekTo(int32_t offset) {
   platform::File& file = AttachedFile();
   if (offset < 0) return false;
+  archive_->Flush();
   if (!file.Seek(offset)) throw FileException(FileException::Cause::kSeek, FileName());
   position_ = offset;
   return true;

@@ -1,9 +1,9 @@
 // QV::WARC, the archive over a file, and QV::TmpWArc, a file archive that owns its file.
 //
-// A QV::WARC is attached to a buffered QV::StoreArchive: it flushes that archive once and then
-// goes straight to the file, so every field is written with its own call on the file and the
-// archive's buffer stays unused. A failure of the file comes out as QV::FileException; a read
-// that comes up short as QV::Err::kShortRead.
+// A QV::WARC is attached to a buffered QV::StoreArchive: its writes collect in that archive's
+// buffer, so that a whole album or comment file, written field by field, reaches the file in one
+// call rather than one call per field. Reads and seeks first send what is buffered. A failure of
+// the file comes out as QV::FileException; a read that comes up short as QV::Err::kShortRead.
 #ifndef ALBUMSTORE_FILE_ARCHIVE_H_
 #define ALBUMSTORE_FILE_ARCHIVE_H_
 
@@ -23,7 +23,7 @@ class WARC : public ARCBase {
   WARC(const WARC&) = delete;
   WARC& operator=(const WARC&) = delete;
 
-  // Remembers the archive, flushes it once and takes its file over.
+  // Remembers the archive and its file; what the archive holds is flushed first.
   void Attach(StoreArchive& archive);
 
   // One read of up to n bytes.
@@ -45,7 +45,7 @@ class WARC : public ARCBase {
 
   StoreArchive* archive_ = nullptr;
   platform::File* file_ = nullptr;
-  // The file has no way to tell its position, so the archive counts it.
+  // The file has no way to tell its position, so the archive counts it, buffered bytes included.
   int64_t position_ = 0;
 };
 

@@ -28,7 +28,9 @@ constexpr const char* kPictureFolder = "DCIM\\100QVIMG\\";
 constexpr const char* kAlbumSubFolders[] = {"\\DCIM", "\\DCIM\\100QVIMG", "\\srcimg",
                                             "\\thumbnale"};
 
-// Growth steps of the work lists, large so that a big collection does not copy them often.
+// Growth steps of the work lists. Each list is given room for all its entries before it is
+// filled, since their number is known: growing step by step would copy a list of a million
+// entries a thousand times.
 constexpr int32_t kCommentJobsStep = 1000;
 constexpr int32_t kCopyJobsStep = 200;
 constexpr int32_t kMadeListStep = 1000;
@@ -74,6 +76,8 @@ class ConversionRun {
     for (const AlbumEntry& album : albums_) total += album.pictures.Count();
     SetProgress(0, total);
     if (albums_.Count() == 0) return MoveDirThread::kNoAlbums;
+    madeFolders_.Reserve(albums_.Count());
+    madeFiles_.Reserve(total - albums_.Count());  // every copy and every comment file
 
     // Without a category folder the paths would name the drive's root; without its list file
     // the destination would not show the albums. Either way nothing is made.
@@ -123,21 +127,43 @@ class ConversionRun {
   }
 
   void CollectCommentJobs() {
+    int32_t comments = 0;
+    for (const AlbumEntry& album : albums_) {
+      for (const PictureEntry& picture : album.pictures) comments += HasComment(picture);
+    }
+    commentJobs_.Reserve(comments);
     for (int32_t i = 0; i < albums_.Count(); ++i) {
       QV_String folder = Join(root_, AlbumFolderName(i), "\\");
       for (const PictureEntry& picture : albums_[i].pictures) {
-        if (picture.comment.IsAbsent() || picture.comment.Length() == 0) continue;
+        if (!HasComment(picture)) continue;
         QV_String name = QV::ChangeExtension(picture.fileName.Text(), kCommentExtension);
         commentJobs_.Add({picture.comment, QV_String::Concat(folder, name)});
       }
     }
   }
 
-  // "IDTBL" lists the albums as 0,1,...,n-1.
+  static bool HasComment(const PictureEntry& picture) {
+    return !picture.comment.IsAbsent() && picture.comment.Length() > 0;
+  }
+
+  // The album list file, whole, in one write: "IDTBL" lists the albums as 0,1,...,n-1 and each
+  // album's section holds its escaped title, as the profile functions would write them into the
+  // new category's empty folder. Written key by key, the file would be read and rewritten whole
+  // for every album, which grows with the square of the number of albums. When the run does
+  // not succeed the whole category folder goes, so titles of albums not made do no harm.
   bool WriteAlbumList() {
-    std::string ids = "0";
-    for (int32_t i = 1; i < albums_.Count(); ++i) ids += "," + std::to_string(i);
-    return QV::WriteIniString(QV_String(ids.c_str()), "DATA", "IDTBL", listFile_.Text());
+    std::string text = "[DATA]\r\nIDTBL=0";
+    for (int32_t i = 1; i < albums_.Count(); ++i) text += "," + std::to_string(i);
+    text += "\r\n";
+    for (int32_t i = 0; i < albums_.Count(); ++i) {
+      QV_String title = QV::EscapeText(albums_[i].title.Text(), QV::kEscapedCharacters);
+      if (title.IsAbsent()) continue;  // no text: the key would not be written
+      text += "[" + Numbered("ID", i) + "]\r\nTITLE=" + title.Text() + "\r\n";
+    }
+    auto file = platform::env().OpenFile(listFile_.Text(), platform::OpenMode::kCreate);
+    if (!file) return false;
+    bool written = file->Write(text.data(), text.size());
+    return file->Close() && written;
   }
 
   void MakeAlbums() {
@@ -152,8 +178,8 @@ class ConversionRun {
     }
   }
 
-  // The folder, its sub-folders, its entry in the list file and its album file. The folder is
-  // listed as made before anything goes into it, so that a roll-back takes it all.
+  // The folder, its sub-folders and its album file. The folder is listed as made before
+  // anything goes into it, so that a roll-back takes it all.
   bool MakeAlbum(int32_t index, const QV_String& folder) {
     platform::Env& env = platform::env();
     if (!env.MakeFolder(folder.Text())) return false;
@@ -162,17 +188,15 @@ class ConversionRun {
       if (!env.MakeFolder(Join(folder, sub).Text())) return false;
     }
     const QV_String& title = albums_[index].title;
-    std::string section = Numbered("ID", index);
-    if (!QV::WriteIniString(QV::EscapeText(title.Text(), QV::kEscapedCharacters), section.c_str(),
-                            "TITLE", listFile_.Text())) {
-      return false;
-    }
     return WriteFile(Join(folder, "\\", kAlbumFileName),
                      [&](QV::ARCBase& archive) { QV::WriteAlbumFile(archive, title); });
   }
 
   void CopyPictures() {
     QV_Array<Job> copies(kCopyJobsStep, kCopyJobsStep);
+    int32_t pictures = 0;
+    for (const AlbumEntry& album : albums_) pictures += album.pictures.Count();
+    copies.Reserve(pictures);
     for (int32_t i = 0; i < albums_.Count(); ++i) {
       QV_String folder = Join(root_, AlbumFolderName(i), "\\");
       folder.Append(kPictureFolder);

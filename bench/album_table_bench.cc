@@ -1,43 +1,67 @@
-// How grouping the list file's lines into albums scales: ten pictures per folder, every folder's
-// pictures spread over the whole list (as when photo boxes share folders), from 1,000 to 100,000
-// folders. The time per line should stay flat.
+// How the driver's reading of the work area scales: a list file of 10,000 to 1,000,000 lines
+// in 1,000 to 100,000 folders (ten pictures to a folder, every other one with a record text
+// file), read whole and grouped into the album table with every comment read.
 //
 // Run with scripts/bench (a release build without sanitizers).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <vector>
+#include <map>
 
+#include "bench/bench_collection.h"
 #include "converter/album_table_builder.h"
+#include "converter/file_utils.h"
 
 namespace {
 
 constexpr int kPicturesPerFolder = 10;
 
-std::vector<QV::QV_String> Lines(int folders) {
-  std::vector<QV::QV_String> lines;
-  lines.reserve(static_cast<size_t>(folders) * kPicturesPerFolder);
-  for (int p = 0; p < kPicturesPerFolder; ++p) {
-    for (int f = 0; f < folders; ++f) {
-      char line[80];
-      std::snprintf(line, sizeof line, "0,C:\\Photos\\Folder%06d\\P%02d.jpg", f, p);
-      lines.emplace_back(line);
+// The list file of this many lines, with the record text files it names.
+const std::string& ListFile(int lines) {
+  static std::map<int, std::string> files;
+  std::string& path = files[lines];
+  if (!path.empty()) return path;
+  platform::Env& env = platform::env();
+  std::string base = bench::ScratchPath() + "list" + std::to_string(lines) + "\\";
+  env.MakeFolder(base.substr(0, base.size() - 1));
+  std::string text;
+  for (int line = 0; line < lines; ++line) {
+    std::string folder = base + "d" + std::to_string(line / kPicturesPerFolder) + "\\";
+    std::string name = "IMG_" + std::to_string(line) + ".JPG";
+    bool commented = line % 2 == 0;
+    if (line % kPicturesPerFolder == 0) {
+      env.MakeFolder(folder.substr(0, folder.size() - 1));
+      env.MakeFolder(folder + "_tmp");
     }
+    if (commented) bench::PutFile(folder + "_tmp\\" + name + ".txt", bench::CommentOf(line));
+    text += (commented ? "1," : "0,") + folder + name + "\r\n";
   }
-  return lines;
+  path = base + "list.tmp";
+  bench::PutFile(path, text);
+  return path;
 }
 
-void BM_GroupIntoAlbums(benchmark::State& state) {
-  const std::vector<QV::QV_String> lines = Lines(static_cast<int>(state.range(0)));
+void BM_ReadAndGroupListFile(benchmark::State& state) {
+  const std::string& path = ListFile(static_cast<int>(state.range(0)));
+  int32_t albums = 0;
   for (auto _ : state) {
-    QV::AlbumTableBuilder builder;
-    for (const QV::QV_String& line : lines) builder.AddLine(line);
-    AlbumTable table = builder.Build();
-    benchmark::DoNotOptimize(table.Count());
+    QV::FileBuffer text;
+    if (!QV::ReadWholeFile(path.c_str(), text)) {
+      state.SkipWithError("the list file cannot be read");
+      return;
+    }
+    albums = QV::BuildAlbumTable(text.data()).Count();
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+  if (albums != state.range(0) / kPicturesPerFolder) state.SkipWithError("wrong album count");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_GroupIntoAlbums)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ReadAndGroupListFile)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

@@ -13,6 +13,7 @@ constexpr char kPathSeparator = '\\';
 // root of a drive has no folder to name its album after.
 constexpr int32_t kMinimumPathPieces = 3;
 constexpr const char* kCommentedFlag = "1";
+constexpr int32_t kLineArrayGrowBy = 1000;
 
 }  // namespace
 
@@ -69,6 +70,14 @@ QV_String AlbumTableBuilder::ReadComment(const QV_String& folder, const QV_Strin
   path.Append(".txt");
   if (!ReadWholeFile(path.Text(), commentBuffer_)) return QV_String();
   return QV_String(commentBuffer_.data());
+}
+
+AlbumTable BuildAlbumTable(const char* listText) {
+  StringArray lines(kLineArrayGrowBy, kLineArrayGrowBy);
+  SplitLines(lines, listText);
+  AlbumTableBuilder builder;
+  for (const QV_String& line : lines) builder.AddLine(line);
+  return builder.Build();
 }
 
 }  // namespace QV

@@ -44,6 +44,10 @@ class AlbumTableBuilder {
   FileBuffer commentBuffer_;
 };
 
+// The album table of a whole list file's text: its lines, split as any line end splits them,
+// each taken by AddLine.
+AlbumTable BuildAlbumTable(const char* listText);
+
 }  // namespace QV
 
 #endif  // CONVERTER_ALBUM_TABLE_BUILDER_H_

@@ -19,7 +19,6 @@
 namespace QV {
 namespace {
 
-constexpr int32_t kLineArrayGrowBy = 1000;
 constexpr int32_t kProgressMaximum = 100;
 
 // The list file of one run, and whether it stays afterwards.
@@ -48,14 +47,6 @@ ListFile ChooseListFile() {
   std::string path = made ? *made : folder + kFallbackListFileName;
   list.path = QV_String(path.c_str());
   return list;
-}
-
-AlbumTable BuildAlbumTable(const char* listText) {
-  StringArray lines(kLineArrayGrowBy, kLineArrayGrowBy);
-  SplitLines(lines, listText);
-  AlbumTableBuilder builder;
-  for (const QV_String& line : lines) builder.AddLine(line);
-  return builder.Build();
 }
 
 // Runs the worker under the progress window and answers its result once its thread has ended.

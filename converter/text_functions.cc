@@ -11,6 +11,26 @@ bool IsLead(char c) { return platform::env().IsLeadByte(static_cast<unsigned cha
 
 int32_t LengthOf(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
 
+// How many lines SplitLines makes of the text, counted as it counts them.
+int32_t CountLines(const char* text) {
+  int32_t count = 0;
+  bool open = false;  // a line has begun that no line end has closed yet
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (IsLead(*p)) {
+      if (p[1] == '\0') break;
+      ++p;
+      open = true;
+    } else if (*p == '\r' || *p == '\n') {
+      if (*p == '\r' && p[1] == '\n') ++p;
+      ++count;
+      open = false;
+    } else {
+      open = true;
+    }
+  }
+  return open ? count + 1 : count;
+}
+
 }  // namespace
 
 int32_t FindChar(const char* text, char c) {
@@ -63,6 +83,9 @@ StringArray SplitText(const char* text, char c) {
 void SplitLines(StringArray& lines, const char* text) {
   lines.Clear();
   if (text == nullptr) return;
+  // Room for every line at once: a list file of a million lines would otherwise be copied a
+  // thousand times as the array grows by its step.
+  lines.Reserve(CountLines(text));
   QV_String line("");
   auto endLine = [&] {
     lines.Add(line);

@@ -94,10 +94,17 @@ void ExtractionContext::FindPhotoBoxes() {
       if (auto folder = FolderValue(*paths, name)) AddFolder(photoBoxFolders, *folder);
     }
   }
-  for (const std::string& folder : photoBoxFolders) SearchFolder(folder);
+  std::unordered_set<std::string> listed(photoBoxFiles.begin(), photoBoxFiles.end());
+  for (const std::string& folder : photoBoxFolders) SearchFolder(folder, listed);
 }
 
 void ExtractionContext::SearchFolder(const std::string& folder) {
+  std::unordered_set<std::string> listed(photoBoxFiles.begin(), photoBoxFiles.end());
+  SearchFolder(folder, listed);
+}
+
+void ExtractionContext::SearchFolder(const std::string& folder,
+                                     std::unordered_set<std::string>& listed) {
   std::string base = folder;
   AppendSeparator(base);
   auto entries = platform::env().ListEntries(base + "*.*");
@@ -108,13 +115,11 @@ void ExtractionContext::SearchFolder(const std::string& folder) {
     if (entry.attributes.folder) {
       // A link may lead back to an ancestor, or to a folder searched under its own name; only
       // real sub-folders are searched, so the search ends and lists each file once.
-      if (!entry.attributes.link) SearchFolder(path + "\\");
+      if (!entry.attributes.link) SearchFolder(path + "\\", listed);
       continue;
     }
-    if (!IsPhotoBoxFile(path)) continue;
-    bool listed = false;
-    for (const std::string& known : photoBoxFiles) listed = listed || known == path;
-    if (!listed) photoBoxFiles.push_back(path);
+    // Compared byte for byte: the same file reached under two spellings is listed twice.
+    if (IsPhotoBoxFile(path) && listed.insert(path).second) photoBoxFiles.push_back(path);
   }
 }
 

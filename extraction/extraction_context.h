@@ -5,6 +5,7 @@
 #define EXTRACTION_EXTRACTION_CONTEXT_H_
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace extraction {
@@ -35,6 +36,11 @@ class ExtractionContext {
   std::vector<std::string> photoBoxFiles;    // full paths, in processing order
   std::vector<std::string> photoBoxFolders;  // each ends with a backslash
   std::vector<std::string> listLines;        // each ends with CR LF
+
+ private:
+  // SearchFolder with the files of photoBoxFiles in a set: a collection of many thousand
+  // photo-box files would otherwise compare every file found with every file listed.
+  void SearchFolder(const std::string& folder, std::unordered_set<std::string>& listed);
 };
 
 // True when list holds the same folder as path: both made absolute with a trailing backslash and

@@ -4,6 +4,7 @@
 #include "include/plmr_data_conv.h"
 
 #include <new>
+#include <string>
 
 #include "extraction/extraction_context.h"
 #include "extraction/extraction_windows.h"
@@ -14,12 +15,17 @@ namespace {
 
 constexpr int kProgressRange = 100;
 
-// Writes the lines in one pass; false when the file cannot be created, written or closed.
+// Writes the lines in one pass, joined in memory first so that the file gets one write rather
+// than one per picture; false when the file cannot be created, written or closed.
 bool WriteListFile(const char* path, const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string& line : lines) text += line;
   auto file = platform::env().OpenFile(path, platform::OpenMode::kCreate);
   if (!file) return false;
-  bool written = true;
-  for (const std::string& line : lines) written = written && file->Write(line.data(), line.size());
+  bool written = text.empty() || file->Write(text.data(), text.size());
   return file->Close() && written;
 }
 

@@ -32,11 +32,17 @@ void WriteRecordText(const std::string& path, const std::string& text) {
 bool ExtractionContext::ExtractPhotoBox(const std::string& path) {
   platform::Env& env = platform::env();
   std::string folder = DirectoryOf(path);
+  std::string workFolder = WorkFolderOf(path);
+  // Made before the first text; all boxes of a folder share it, so it may exist already. Once it
+  // is there the file system is not asked again for every record.
+  bool workFolderReady = false;
   return ReadPictureRecords(path, [&](const PictureRecord& record) {
     RecordNamePlace place = PlaceOfRecordName(record.name);
     if (place == RecordNamePlace::kOutsideFolder) return;  // neither written nor read
     if (record.hasText) {
-      env.MakeFolder(WorkFolderOf(path));  // it may exist already: all boxes of a folder share it
+      if (!workFolderReady) {
+        workFolderReady = env.MakeFolder(workFolder) || GetPathKind(workFolder) == PathKind::Folder;
+      }
       // A name with a sub-folder aims below the work folder, where no folder exists: then
       // nothing is written and the converter finds no text, as it expects.
       WriteRecordText(RecordTextPath(path, record.name), record.text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -128,7 +129,7 @@ TEST(TmpWArc, ReplacesTheFileWithExactlyTheBytesWritten) {
   EXPECT_EQ(ReadFileBytes(path), "fIrst" + std::string(5000, 's'));
 }
 
-TEST(WARC, TakesTheFileAfterFlushingTheArchiveOnce) {
+TEST(WARC, WritesThroughTheBufferOfTheArchiveItIsAttachedTo) {
   ScratchFolder dir;
   std::string path = dir / "out.bin";
   auto file = platform::env().OpenFile(path, platform::OpenMode::kCreate);
@@ -139,6 +140,9 @@ TEST(WARC, TakesTheFileAfterFlushingTheArchiveOnce) {
   archive.Attach(store);
   EXPECT_EQ(archive.GetPosition(), 5);
   WriteText(archive, "tail");
+  EXPECT_EQ(archive.GetPosition(), 9);
+  EXPECT_EQ(ReadFileBytes(path), "head:") << "flushed when attached, then buffered";
+  store.Flush();
   ASSERT_TRUE(file->Close());
   EXPECT_EQ(ReadFileBytes(path), "head:tail");
 }
@@ -183,11 +187,14 @@ TEST(TmpWArc, FailuresOfTheFileReachTheCaller) {
     archive.Close();
     allWrites = counting.writes();
   }
-  for (int failingWrite : {1, allWrites / 2, allWrites}) {
+  EXPECT_EQ(allWrites, 1) << "an album file reaches the file in one write";
+  // The fields collect in the archive's buffer, so a failing write may surface only at Close.
+  for (int failingWrite : {1, std::max(1, allWrites / 2), allWrites}) {
     FaultyFiles faults(failingWrite, false);
     QV::TmpWArc archive(path.c_str());
     try {
       QV::WriteAlbumFile(archive, QV::QV_String("AB"));
+      archive.Close();
       FAIL() << "write " << failingWrite << " failed unnoticed";
     } catch (const QV::FileException& e) {
       EXPECT_EQ(e.cause(), Cause::kWrite);

@@ -270,7 +270,8 @@ TEST_F(MoveDirThreadTest, AFaultAtAnyOperationLeavesNothingMade) {
     ASSERT_EQ(Convert(table, clean), MoveDirThread::kDone);
     operations = fs.count();
   }
-  ASSERT_GT(operations, 300) << "every write of the album and comment files counts";
+  // Every folder, copy, file and write: each album and comment file is one write.
+  ASSERT_GT(operations, 30);
   for (int k = 1; k <= operations; ++k) {
     std::string category = NewCategory("f" + std::to_string(k));
     int32_t result;

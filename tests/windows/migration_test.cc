@@ -21,6 +21,7 @@
 #include "tests/extraction/test_installation.h"
 #include "tests/extraction/test_registry.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/windows/migration_layout.h"
 #include "tests/windows/program_driver.h"
 
 namespace {
@@ -95,16 +96,7 @@ class MigrationTest : public ::testing::Test {
     platform::env().RemoveFile(appData_ + "\\Kaltor\\Melvato\\cleanup.log");
   }
 
-  // The program as its installer leaves it: the two binaries and the shipped settings file.
-  void InstallProgram() {
-    MakeFolders(program_ + "Env\\DataConv");
-    for (const char* file :
-         {"Albrix2_DataConv.exe", "PLMRDataConv.dll", "Env\\DataConv\\DataConv.ini"}) {
-      ASSERT_TRUE(
-          platform::env().CopyFileTo(std::string(QV_BUILD_BIN) + file, program_ + file, false))
-          << file;
-    }
-  }
+  void InstallProgram() { testing_support::InstallProgram(QV_BUILD_BIN, program_); }
   QV_String Setting(const char* section, const char* key) const {
     return QV::ReadIniString(section, key, (program_ + "Env\\DataConv\\DataConv.ini").c_str());
   }
@@ -161,18 +153,10 @@ class MigrationTest : public ::testing::Test {
                        {cover_.substr(0, cover_.size() - 1), many.substr(0, many.size() - 1)}));
   }
 
-  // The destination's configuration names another data folder, which holds two categories,
-  // one of them under the title this run registers.
+  // The destination's data folder holds two categories, one of them under the title this run
+  // registers.
   void LayDestination() {
-    MakeFolders(appData_ + "\\Albrix\\Albrix2");
-    WriteFileBytes(appData_ + "\\Albrix\\Albrix2\\Albrix2.ini",
-                   "[Folder]\r\nDataFolder=" + data_ + "\r\n[View]\r\nCategoryView=0\r\n");
-    MakeFolders(data_ + "a00000");
-    MakeFolders(data_ + "a00001");
-    WriteFileBytes(data_ + "Category.ini",
-                   "[DATA]\r\nIDTBL=0,1\r\n[ID00000]\r\nTITLE=Family\r\n"
-                   "[ID00001]\r\nTITLE=" +
-                       std::string(Setting("SYSTEM", "DSTCATEGORYTITLE").Text()) + "\r\n");
+    testing_support::LayDestination(appData_, data_, Setting("SYSTEM", "DSTCATEGORYTITLE").Text());
   }
 
   std::string ConfigSwitch() const {

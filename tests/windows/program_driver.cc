@@ -166,6 +166,7 @@ void ProgramDriver::Visit(HWND window) {
   if (added) {
     // Read at once: a progress window may be gone by the next look.
     seen_.push_back(Read(window));
+    seen_.back().shownAt = now;
     firstSeen_[window] = now;
     return;
   }
@@ -174,6 +175,7 @@ void ProgramDriver::Visit(HWND window) {
   if (settled_.insert(window).second) {
     // Read again once settled: a message box fills in its text after it shows.
     SeenWindow again = Read(window);
+    again.shownAt = seen.shownAt;
     if (again.kind == seen.kind) seen = again;
     Picture(window, seen);
   }
@@ -224,6 +226,12 @@ void ProgramDriver::Picture(HWND window, const SeenWindow& seen) {
     if (*p == ' ') *p = '-';
   }
   SaveBitmap(window, picturesFolder_ + name);
+}
+
+std::chrono::steady_clock::duration ProgramDriver::WaitingTime() const {
+  std::chrono::steady_clock::duration waiting{};
+  for (const auto& [window, pressed] : lastPress_) waiting += pressed - firstSeen_.at(window);
+  return waiting;
 }
 
 std::string ProgramDriver::Sequence(bool withProgress) const {

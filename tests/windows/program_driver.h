@@ -30,9 +30,10 @@ const char* KindName(WindowKind kind);
 struct SeenWindow {
   WindowKind kind = WindowKind::kUnknown;
   std::string caption;
-  std::string text;                // a message box's text
-  std::vector<std::string> items;  // the photo-box list's entries
-  int pressed = 0;                 // the button clicked, 0 for none
+  std::string text;                               // a message box's text
+  std::vector<std::string> items;                 // the photo-box list's entries
+  int pressed = 0;                                // the button clicked, 0 for none
+  std::chrono::steady_clock::time_point shownAt;  // when the driver first saw it
 };
 
 class ProgramDriver {
@@ -50,6 +51,9 @@ class ProgramDriver {
   const std::vector<SeenWindow>& Seen() const { return seen_; }
   // The kinds of the windows seen, in order, as one line: "question, list, message".
   std::string Sequence(bool withProgress = false) const;
+  // How long the program stood waiting for the person: for every window answered, from when it
+  // was first seen to the last click on it.
+  std::chrono::steady_clock::duration WaitingTime() const;
 
  private:
   void Visit(HWND window);

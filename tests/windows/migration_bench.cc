@@ -1,0 +1,181 @@
+// The time of a whole migration against the time of copying the same pictures, both under the
+// same Wine: the real program and library run against a generated collection, their windows
+// answered as in the migration test; the plain copy is Windows' own xcopy. scripts/bench-migration
+// runs the steps one process at a time and takes the medians.
+//
+//   migration_bench layout DIR PICTURES FOLDERS BOXES KILOBYTES
+//       the program, the source installation (registry, "PBoxList.ini", photo boxes with their
+//       pictures, a comment on every other one) and the destination, below DIR
+//   migration_bench migrate DIR    one migration; prints "migration SECONDS"
+//   migration_bench copy DIR       xcopy of the source folders; prints "copy SECONDS"
+//
+// The migration's time is the program's run less the time its windows waited for an answer.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "converter/settings.h"
+#include "platform/env.h"
+#include "tests/extraction/photo_box_files.h"
+#include "tests/extraction/test_installation.h"
+#include "tests/extraction/test_registry.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/windows/migration_layout.h"
+#include "tests/windows/program_driver.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing_support::MakeFolders;
+using testing_support::PictureSlot;
+using testing_support::WriteFileBytes;
+
+// "写真": its trail byte is 0x5C, a backslash.
+const std::string kPhotos = "\x8e\xca\x90\x5e";
+
+struct Collection {
+  int pictures = 2000;
+  int folders = 200;
+  int boxes = 20;
+  int kilobytes = 300;
+};
+
+std::string BoxFolder(const std::string& dir, int box) {
+  return dir + "source\\" + kPhotos + std::to_string(box) + "\\";
+}
+
+// The first folder of a photo box is the box itself, the others lie inside it.
+std::string PictureFolder(const std::string& dir, const Collection& c, int folder) {
+  int foldersPerBox = (c.folders + c.boxes - 1) / c.boxes;
+  int inBox = folder % foldersPerBox;
+  std::string box = BoxFolder(dir, folder / foldersPerBox);
+  return inBox == 0 ? box : box + "2019-" + std::to_string(inBox) + "\\";
+}
+
+// Bytes that differ from picture to picture, as a camera's do.
+std::string PictureBytes(int picture, int kilobytes) {
+  std::string bytes(static_cast<size_t>(kilobytes) * 1024, '\0');
+  uint32_t state = 2166136261u ^ static_cast<uint32_t>(picture);
+  for (char& b : bytes) {
+    state = state * 1664525u + 1013904223u;
+    b = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+void Layout(const std::string& dir, const Collection& c) {
+  testing_support::InstallProgram(QV_BUILD_BIN, dir + "program\\");
+  std::vector<std::optional<std::string>> boxes;
+  for (int box = 0; box < c.boxes; ++box) {
+    std::string folder = BoxFolder(dir, box);
+    boxes.push_back(folder.substr(0, folder.size() - 1));
+  }
+  MakeFolders(dir + "source\\install");
+  WriteFileBytes(dir + "source\\install\\PBoxList.ini", testing_support::PhotoBoxListIni(boxes));
+  std::vector<testing_support::PhotoBoxSlots> slots(c.folders);
+  for (int picture = 0; picture < c.pictures; ++picture) {
+    int folder = picture % c.folders;
+    std::string name = "IMG_" + std::to_string(10000 + picture) + ".JPG";
+    std::optional<std::string> comment;
+    if (picture % 2 == 0) comment = "\x8a\x43\x82\xcc\x8e\xca\x90\x5e " + name + "\r\n2019/08/15";
+    slots[folder].push_back(PictureSlot{name, comment});
+    MakeFolders(PictureFolder(dir, c, folder));
+    WriteFileBytes(PictureFolder(dir, c, folder) + name, PictureBytes(picture, c.kilobytes));
+  }
+  for (int folder = 0; folder < c.folders; ++folder) {
+    testing_support::WritePhotoBox(PictureFolder(dir, c, folder) + "photo.xpb", slots[folder]);
+  }
+  WriteFileBytes(dir + "source.reg",
+                 testing_support::Regedit4({{"Software\\QRV\\PLMPBox\\path",
+                                             {{"Install Path", dir + "source\\install"}}}}));
+  std::string command = "regedit /s \"" + dir + "source.reg\"";
+  if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+int Migrate(const std::string& dir) {
+  std::string appData =
+      *platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
+  QV::QV_String title = QV::ReadIniString("SYSTEM", "DSTCATEGORYTITLE",
+                                          (dir + "program\\Env\\DataConv\\DataConv.ini").c_str());
+  testing_support::LayDestination(appData, dir + "data\\", title.TextOrEmpty());
+
+  using testing_support::WindowKind;
+  testing_support::ProgramDriver driver({{WindowKind::kQuestion, IDYES},
+                                         {WindowKind::kPhotoBoxList, IDOK},
+                                         {WindowKind::kMessage, IDOK}});
+  Clock::time_point start = Clock::now();
+  int code = driver.Run(dir + "program\\Albrix2_DataConv.exe", std::chrono::seconds(3600));
+  Clock::duration run = Clock::now() - start;
+  if (code != 0 || driver.Sequence() != "question, list, message" ||
+      !testing_support::Exists(dir + "data\\a00002\\a00000\\DCIM\\100QVIMG")) {
+    std::fprintf(stderr, "the migration did not succeed: exit %d, windows %s\n", code,
+                 driver.Sequence(true).c_str());
+    return 1;
+  }
+  // Where the time went: when each window came, from the program's start.
+  for (const testing_support::SeenWindow& seen : driver.Seen()) {
+    std::printf("  %.3f s %s\n", Seconds(seen.shownAt - start),
+                testing_support::KindName(seen.kind));
+  }
+  std::printf("  %.3f s end, %.3f s waiting for answers\n", Seconds(run),
+              Seconds(driver.WaitingTime()));
+  std::printf("migration %.3f\n", Seconds(run - driver.WaitingTime()));
+  return 0;
+}
+
+int Copy(const std::string& dir) {
+  std::string command = "xcopy.exe \"" + dir + "source\" \"" + dir + "copy\\\" /E /I /Q /Y";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  Clock::time_point start = Clock::now();
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &info)) {
+    std::fprintf(stderr, "cannot start %s\n", command.c_str());
+    return 1;
+  }
+  WaitForSingleObject(info.hProcess, INFINITE);
+  Clock::duration run = Clock::now() - start;
+  DWORD code = 1;
+  GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  if (code != 0) {
+    std::fprintf(stderr, "%s ended with %lu\n", command.c_str(), code);
+    return 1;
+  }
+  std::printf("copy %.3f\n", Seconds(run));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: migration_bench layout|migrate|copy DIR [...]\n");
+    return 2;
+  }
+  std::string command = argv[1];
+  std::string dir = argv[2];
+  if (dir.back() != '\\') dir += '\\';
+  int result = 2;
+  if (command == "layout" && argc == 7) {
+    Collection c{std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])};
+    Layout(dir, c);
+    result = 0;
+  } else if (command == "migrate") {
+    result = Migrate(dir);
+  } else if (command == "copy") {
+    result = Copy(dir);
+  }
+  std::fflush(stdout);
+  // The helpers report what went wrong through the test framework's failures.
+  if (::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed()) return 1;
+  return result;
+}
