@@ -62,6 +62,38 @@ class Heap {
   virtual void Free(void* block) = 0;
 };
 
+// What a look-up of attributes found: the attributes, or why there are none.
+struct AttributeLookup {
+  std::optional<FileAttributes> attributes;
+  // With no attributes: the file system said the entry does not exist. A missing parent folder,
+  // a denied access or a bad name are other failures.
+  bool notFound = false;
+};
+
+// The user's folders that the shell knows by their role.
+enum class SpecialFolder {
+  kApplicationData,  // per-user, roaming application data
+  kDocuments,        // the user's documents
+};
+
+// A registry value as stored: its type (the Windows REG_* number) and its bytes. A string value
+// holds its text without the terminating NUL.
+struct RegistryValue {
+  uint32_t type = 0;
+  std::string data;
+};
+inline constexpr uint32_t kRegistryString = 1;  // REG_SZ
+
+// A registry key open for reading; closed when destroyed.
+class RegistryKey {
+ public:
+  virtual ~RegistryKey() = default;
+  // A key below this one (names separated by backslashes); none when it does not exist.
+  virtual std::unique_ptr<RegistryKey> OpenSubKey(const std::string& path) = 0;
+  // None when the value does not exist or cannot be read.
+  virtual std::optional<RegistryValue> ReadValue(const std::string& name) = 0;
+};
+
 enum class OpenMode {
   kRead,       // existing file, read only
   kCreate,     // new or truncated file, write only
@@ -121,6 +153,22 @@ class Env {
   // Code page 932.
   virtual bool IsLeadByte(unsigned char byte) = 0;
   virtual std::string ToUpper(std::string_view text) = 0;  // steps over double-byte characters
+
+  // Attributes, telling a missing entry from one that cannot be looked at.
+  virtual AttributeLookup LookUpAttributes(const std::string& path) = 0;
+  // Makes a folder with every missing level above it; true when the folder exists afterwards.
+  virtual bool MakeFolderPath(const std::string& path) = 0;
+  // The absolute form of a path, as the system forms it into a buffer of 260 bytes; none when
+  // it does not fit or cannot be formed.
+  virtual std::optional<std::string> FullPathName(const std::string& path) = 0;
+  // The path of one of the user's special folders, without a trailing backslash; none when the
+  // shell has no such folder.
+  virtual std::optional<std::string> SpecialFolderPath(SpecialFolder which) = 0;
+  // A string of the string table of the module that holds this code (so inside a DLL, the DLL's
+  // own); none when the table has no string of that id.
+  virtual std::optional<std::string> LoadStringResource(unsigned id) = 0;
+  // A key below HKEY_CURRENT_USER, open for reading; none when it does not exist.
+  virtual std::unique_ptr<RegistryKey> OpenUserKey(const std::string& path) = 0;
 };
 
 // Forwards every operation to another instance; tests derive from it and override a few.
@@ -168,6 +216,22 @@ class EnvWrapper : public Env {
   }
   bool IsLeadByte(unsigned char byte) override { return target_.IsLeadByte(byte); }
   std::string ToUpper(std::string_view text) override { return target_.ToUpper(text); }
+  AttributeLookup LookUpAttributes(const std::string& path) override {
+    return target_.LookUpAttributes(path);
+  }
+  bool MakeFolderPath(const std::string& path) override { return target_.MakeFolderPath(path); }
+  std::optional<std::string> FullPathName(const std::string& path) override {
+    return target_.FullPathName(path);
+  }
+  std::optional<std::string> SpecialFolderPath(SpecialFolder which) override {
+    return target_.SpecialFolderPath(which);
+  }
+  std::optional<std::string> LoadStringResource(unsigned id) override {
+    return target_.LoadStringResource(id);
+  }
+  std::unique_ptr<RegistryKey> OpenUserKey(const std::string& path) override {
+    return target_.OpenUserKey(path);
+  }
 
  protected:
   Env& target() { return target_; }

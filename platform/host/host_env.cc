@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <iconv.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include "platform/env.h"
 #include "platform/host/host_paths.h"
 #include "platform/host/profile_file.h"
+#include "platform/host/registry_file.h"
+#include "platform/host/string_resources.h"
 
 namespace platform {
 namespace {
@@ -190,6 +193,99 @@ bool EnsureFolder(const std::string& hostPath) {
   return ::mkdir(hostPath.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
+// The folders the stand-in gives as the user's special folders, below the root.
+constexpr const char* kApplicationDataFolder = "C:\\Users\\user\\AppData\\Roaming";
+constexpr const char* kDocumentsFolder = "C:\\Users\\user\\Documents";
+constexpr size_t kFullPathBufferSize = 260;
+
+// Makes every missing level of a Windows path; true when the folder exists afterwards.
+bool MakeAllLevels(const std::string& path) {
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && host::IsLeadByte932(static_cast<unsigned char>(path[i]))) {
+      ++i;  // a trail byte 0x5C is not a separator
+    } else if (i == path.size() || path[i] == '\\' || path[i] == '/') {
+      std::string level = path.substr(0, i);
+      if (!level.empty() && level.back() != ':') ::mkdir(host::ToHostPath(level).c_str(), 0777);
+    }
+  }
+  auto attributes = AttributesOf(host::ToHostPath(path));
+  return attributes && attributes->folder;
+}
+
+// The components of a path split at backslashes, stepping over double-byte characters.
+std::vector<std::string> Components(const std::string& path) {
+  std::vector<std::string> parts(1);
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (host::IsLeadByte932(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+      parts.back() += path.substr(i++, 2);
+    } else if (path[i] == '\\') {
+      parts.emplace_back();
+    } else {
+      parts.back() += path[i];
+    }
+  }
+  return parts;
+}
+
+// The current folder in the Windows form that ToHostPath maps back to it.
+std::string CurrentFolder() {
+  char buffer[PATH_MAX];
+  std::string folder = ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
+  for (char& c : folder) {
+    if (c == '/') c = '\\';
+  }
+  return folder;
+}
+
+// GetFullPathName's work on the stand-in's paths: slashes become backslashes, a relative path
+// is taken from the current folder (a drive without a folder from the drive's root), "." and
+// ".." are resolved and empty components dropped; a trailing backslash stays.
+std::string AbsolutePath(std::string path) {
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (host::IsLeadByte932(static_cast<unsigned char>(path[i]))) {
+      ++i;
+    } else if (path[i] == '/') {
+      path[i] = '\\';
+    }
+  }
+  std::string prefix;
+  if (path.size() >= 2 && path[1] == ':') {
+    prefix = path.substr(0, 2);
+    path = path.substr(2);
+  } else if (path.empty() || path[0] != '\\') {
+    path = CurrentFolder() + "\\" + path;
+  }
+  bool trailing = !path.empty() && Components(path).back().empty();
+  std::vector<std::string> kept;
+  for (const std::string& part : Components(path)) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(part);
+  }
+  std::string out = prefix;
+  for (const std::string& part : kept) out += "\\" + part;
+  if (trailing || kept.empty()) out += "\\";
+  return out;
+}
+
+// Code page 932 text from the UTF-8 of the resource scripts.
+std::string ToCodePage(const std::string& utf8) {
+  iconv_t converter = iconv_open("CP932", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return utf8;
+  std::string out(utf8.size() * 2 + 1, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* to = out.data();
+  size_t toLeft = out.size();
+  iconv(converter, &in, &inLeft, &to, &toLeft);
+  iconv_close(converter);
+  out.resize(out.size() - toLeft);
+  return out;
+}
+
 class HostEnv : public Env {
  public:
   std::unique_ptr<File> OpenFile(const std::string& path, OpenMode mode) override {
@@ -353,6 +449,54 @@ class HostEnv : public Env {
   bool IsLeadByte(unsigned char byte) override { return host::IsLeadByte932(byte); }
 
   std::string ToUpper(std::string_view text) override { return host::ToUpper932(text); }
+
+  AttributeLookup LookUpAttributes(const std::string& path) override {
+    std::string hostPath = host::ToHostPath(path);
+    if (auto attributes = AttributesOf(hostPath)) return {attributes, false};
+    if (errno != ENOENT) return {std::nullopt, false};
+    // Windows says "file not found" only when the folder that should hold it exists.
+    std::string folder, last;
+    SplitLast(hostPath, &folder, &last);
+    auto parent = AttributesOf(folder);
+    return {std::nullopt, parent && parent->folder};
+  }
+
+  bool MakeFolderPath(const std::string& path) override { return MakeAllLevels(path); }
+
+  std::optional<std::string> FullPathName(const std::string& path) override {
+    std::string absolute = AbsolutePath(path);
+    if (absolute.size() >= kFullPathBufferSize) return std::nullopt;
+    return absolute;
+  }
+
+  // The stand-in's special folders always exist, as a Windows user's do: made on first use.
+  std::optional<std::string> SpecialFolderPath(SpecialFolder which) override {
+    std::string folder =
+        which == SpecialFolder::kApplicationData ? kApplicationDataFolder : kDocumentsFolder;
+    if (!MakeAllLevels(folder)) return std::nullopt;
+    return folder;
+  }
+
+  std::optional<std::string> LoadStringResource(unsigned id) override {
+    const auto& table = host::StringResources();
+    auto it = table.find(id);
+    if (it == table.end()) return std::nullopt;
+    return ToCodePage(it->second);
+  }
+
+  // The REGEDIT4 file is read at every opening, so a test may change it between calls.
+  std::unique_ptr<RegistryKey> OpenUserKey(const std::string& path) override {
+    const std::string& file = host::RegistryFile();
+    if (file.empty()) return nullptr;
+    std::string text;
+    if (auto opened = OpenFile(file, OpenMode::kRead)) {
+      char chunk[4096];
+      size_t got = 0;
+      while (opened->Read(chunk, sizeof chunk, &got) && got > 0) text.append(chunk, got);
+    }
+    auto tree = std::make_shared<const host::RegistryTree>(host::ParseRegedit4(text));
+    return host::OpenTreeKey(tree, path);
+  }
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The seam over the real Win32 API. Every call is the ANSI form, so paths and text are in the
 // system code page, as the rest of the program expects.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shlobj.h>
 
 #include <cstring>
 #include <memory>
@@ -135,6 +137,60 @@ FileAttributes FromWin32(DWORD attributes) {
   return result;
 }
 
+class Win32RegistryKey : public RegistryKey {
+ public:
+  explicit Win32RegistryKey(HKEY key) : key_(key) {}
+  ~Win32RegistryKey() override { RegCloseKey(key_); }
+
+  std::unique_ptr<RegistryKey> OpenSubKey(const std::string& path) override {
+    HKEY sub = nullptr;
+    if (RegOpenKeyExA(key_, path.c_str(), 0, KEY_READ, &sub) != ERROR_SUCCESS) return nullptr;
+    return std::make_unique<Win32RegistryKey>(sub);
+  }
+
+  std::optional<RegistryValue> ReadValue(const std::string& name) override {
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    std::string data(size, '\0');
+    if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                         &size) != ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    data.resize(size);
+    // A stored string may or may not carry its terminator; the text ends at the first NUL.
+    if (type == REG_SZ || type == REG_EXPAND_SZ) data.resize(strnlen(data.data(), data.size()));
+    return RegistryValue{type, std::move(data)};
+  }
+
+ private:
+  HKEY key_;
+};
+
+// The module this code is linked into: the DLL when it runs inside one, else the program.
+HMODULE ThisModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleExA(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCSTR>(&ThisModule), &module);
+  return module;
+}
+
+// The path without a final backslash or slash, unless that is a drive's root; a trail byte 0x5C
+// of a double-byte character is no separator.
+std::string WithoutTrailingSeparator(const std::string& path) {
+  size_t last = std::string::npos;
+  for (size_t i = 0; i < path.size(); ++i) {
+    last = i;
+    if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) ++i;
+  }
+  bool separator = last != std::string::npos && last + 1 == path.size() &&
+                   (path[last] == '\\' || path[last] == '/');
+  if (!separator || (last == 2 && path[1] == ':')) return path;
+  return path.substr(0, last);
+}
+
 class Win32Env : public Env {
  public:
   std::unique_ptr<File> OpenFile(const std::string& path, OpenMode mode) override {
@@ -247,6 +303,57 @@ class Win32Env : public Env {
     // CharUpperBuffA steps over double-byte characters of the system code page.
     if (!upper.empty()) CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
     return upper;
+  }
+
+  AttributeLookup LookUpAttributes(const std::string& path) override {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return {FromWin32(attributes), false};
+    return {std::nullopt, GetLastError() == ERROR_FILE_NOT_FOUND};
+  }
+
+  bool MakeFolderPath(const std::string& path) override {
+    std::string folder = WithoutTrailingSeparator(path);
+    SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
+    DWORD attributes = GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+
+  std::optional<std::string> FullPathName(const std::string& path) override {
+    char buffer[MAX_PATH];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
+    if (n == 0 || n >= sizeof buffer) return std::nullopt;
+    return std::string(buffer, n);
+  }
+
+  std::optional<std::string> SpecialFolderPath(SpecialFolder which) override {
+    int csidl = which == SpecialFolder::kApplicationData ? CSIDL_APPDATA : CSIDL_PERSONAL;
+    PIDLIST_ABSOLUTE location = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &location))) return std::nullopt;
+    char buffer[MAX_PATH];
+    BOOL ok = SHGetPathFromIDListA(location, buffer);
+    CoTaskMemFree(location);  // the shell's allocator
+    if (!ok || buffer[0] == '\0') return std::nullopt;
+    // Wine answers some folders with a trailing backslash; callers join names with their own.
+    return WithoutTrailingSeparator(buffer);
+  }
+
+  std::optional<std::string> LoadStringResource(unsigned id) override {
+    // With no buffer, LoadStringW hands out the resource's own text and its length.
+    const wchar_t* text = nullptr;
+    int length = LoadStringW(ThisModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
+    if (length <= 0 || text == nullptr) return std::nullopt;
+    int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string converted(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, length, converted.data(), bytes, nullptr, nullptr);
+    return converted;
+  }
+
+  std::unique_ptr<RegistryKey> OpenUserKey(const std::string& path) override {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+      return nullptr;
+    }
+    return std::make_unique<Win32RegistryKey>(key);
   }
 };
 

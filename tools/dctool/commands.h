@@ -20,6 +20,7 @@ struct Command {
 // The commands of each group, registered in main.cc.
 const std::vector<Command>& AlbumCommands();
 const std::vector<Command>& XpbCommands();
+const std::vector<Command>& SurveyCommands();
 
 // dctool xpb-build MANIFEST OUT.
 int XpbBuild(const Arguments& arguments);

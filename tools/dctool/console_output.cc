@@ -6,6 +6,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <iconv.h>
 
@@ -51,6 +52,22 @@ std::string ToUtf8(std::string_view text) {
 }  // namespace
 
 void PrintRaw(std::string_view bytes) { WriteOut(bytes); }
+
+std::string Utf8FromCodePage(std::string_view text) {
+#ifdef _WIN32
+  if (text.empty()) return std::string();
+  int size = static_cast<int>(text.size());
+  int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  std::wstring utf16(static_cast<size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), size, utf16.data(), wide);
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), wide, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), wide, utf8.data(), bytes, nullptr, nullptr);
+  return utf8;
+#else
+  return ToUtf8(text);
+#endif
+}
 
 void PrintReadable(std::string_view text) {
 #ifdef _WIN32

@@ -9,7 +9,8 @@ namespace {
 
 std::vector<dctool::Command> AllCommands() {
   std::vector<dctool::Command> all;
-  for (const auto* group : {&dctool::AlbumCommands(), &dctool::XpbCommands()}) {
+  for (const auto* group :
+       {&dctool::AlbumCommands(), &dctool::XpbCommands(), &dctool::SurveyCommands()}) {
     all.insert(all.end(), group->begin(), group->end());
   }
   return all;

@@ -1,0 +1,102 @@
+// The clean-up log links Start to Clean: Start names in it every photo-box file the user
+// confirmed, Clean reads it, deletes it, and removes the work folder beside each file it names.
+// It lives in the user's application-data folder, at Kaltor\Melvato\cleanup.log, one full path
+// per line with CR LF.
+#include <optional>
+
+#include "extraction/extraction_context.h"
+#include "extraction/path_helpers.h"
+#include "extraction/work_area.h"
+#include "platform/env.h"
+
+namespace extraction {
+namespace {
+
+constexpr char kLogFolder[] = "\\Kaltor\\Melvato\\";
+constexpr char kLogName[] = "cleanup.log";
+
+// The log's folder, with a trailing backslash; none without an application-data folder, and
+// then no log is written or read.
+std::optional<std::string> LogFolder() {
+  auto appData = platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
+  if (!appData) return std::nullopt;
+  return *appData + kLogFolder;
+}
+
+// The lines of the log's text: CR LF, or LF alone, ends a line; a last line without an end
+// counts.
+std::vector<std::string> LogLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t length = end - start;
+    if (length > 0 && end < text.size() && text[end - 1] == '\r') --length;
+    lines.push_back(text.substr(start, length));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Deletes the files of a work folder and then the folder. Sub-folders, read-only and open files
+// stay, and with them the folder; no failure is reported.
+void RemoveWorkFolder(const std::string& workFolder) {
+  platform::Env& env = platform::env();
+  if (GetPathKind(workFolder) == PathKind::Folder) {
+    if (auto entries = env.ListEntries(workFolder + "\\*.*")) {
+      for (const platform::DirEntry& entry : *entries) {
+        if (entry.name == "." || entry.name == "..") continue;
+        env.RemoveFile(workFolder + "\\" + entry.name);
+      }
+    }
+  }
+  env.RemoveFolder(workFolder);
+}
+
+}  // namespace
+
+int ExtractionContext::WriteCleanupLog() {
+  platform::Env& env = platform::env();
+  auto folder = LogFolder();
+  if (!folder) return 0;
+  env.MakeFolderPath(*folder);  // if this fails, creating the log fails next
+  auto log = env.OpenFile(*folder + kLogName, platform::OpenMode::kCreate);
+  if (!log) return 0;
+  bool written = true;
+  for (const std::string& path : photoBoxFiles) {
+    written = written && log->Write(path.data(), path.size()) && log->Write("\r\n", 2);
+  }
+  return log->Close() && written ? 1 : 0;
+}
+
+int ExtractionContext::ReadCleanupLog() {
+  platform::Env& env = platform::env();
+  auto folder = LogFolder();
+  if (!folder) return 0;
+  std::string path = *folder + kLogName;
+  auto log = env.OpenFile(path, platform::OpenMode::kRead);
+  if (!log) return 0;
+  std::string text;
+  char chunk[4096];
+  size_t got = 0;
+  bool ok;
+  while ((ok = log->Read(chunk, sizeof chunk, &got)) && got > 0) text.append(chunk, got);
+  log->Close();
+  if (!ok) return 0;  // the log stays for a later try
+  for (std::string& line : LogLines(text)) photoBoxFiles.push_back(std::move(line));
+  env.RemoveFile(path);
+  return 1;
+}
+
+int ExtractionContext::CleanWorkAreas() {
+  photoBoxFiles.clear();
+  if (ReadCleanupLog() == 0) return 0;
+  for (const std::string& photoBox : photoBoxFiles) {
+    if (photoBox.empty()) continue;  // names no photo-box file
+    RemoveWorkFolder(WorkFolderOf(photoBox));
+  }
+  return 1;
+}
+
+}  // namespace extraction

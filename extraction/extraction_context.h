@@ -1,0 +1,46 @@
+// The working state of one call of the library: the photo-box files to extract, the folders that
+// discovery searches and the lines of the list file. Each export makes its own context and
+// destroys it before it returns; nothing survives from Start to Clean but the files on disk.
+#ifndef EXTRACTION_EXTRACTION_CONTEXT_H_
+#define EXTRACTION_EXTRACTION_CONTEXT_H_
+
+#include <string>
+#include <vector>
+
+namespace extraction {
+
+class ExtractionContext {
+ public:
+  virtual ~ExtractionContext() = default;
+
+  // Discovery: fills photoBoxFolders from the editions' settings and registry entries, then
+  // appends the photo-box files found in and below them to photoBoxFiles.
+  void FindPhotoBoxes();
+  // Appends the installation folder of every installed edition (with a trailing backslash) to
+  // list; answers the list's count.
+  int CollectInstallFolders(std::vector<std::string>& list);
+  // Appends the photo-box files in folder (which ends with a backslash) and below it.
+  void SearchFolder(const std::string& folder);
+
+  // Extracts one photo-box file into the work folder beside it and appends its lines to
+  // listLines; false only when the file cannot be opened as a photo-box database.
+  bool ExtractPhotoBox(const std::string& path);
+
+  // The clean-up log: 1 on success, 0 otherwise.
+  int WriteCleanupLog();
+  int ReadCleanupLog();
+  // The body of Clean: removes the work folders that the log names; 1 when a log was read.
+  int CleanWorkAreas();
+
+  std::vector<std::string> photoBoxFiles;    // full paths, in processing order
+  std::vector<std::string> photoBoxFolders;  // each ends with a backslash
+  std::vector<std::string> listLines;        // each ends with CR LF
+};
+
+// True when list holds the same folder as path: both made absolute with a trailing backslash and
+// compared without regard to letter case.
+bool IsKnownFolder(const std::vector<std::string>& list, const std::string& path);
+
+}  // namespace extraction
+
+#endif  // EXTRACTION_EXTRACTION_CONTEXT_H_

@@ -1,0 +1,78 @@
+// The library's two exports. Start runs the whole extraction on the caller's thread in fixed
+// phases, never repeated: discovery, the list dialog, the clean-up log, extraction with the
+// progress window, the list file. Clean removes the work folders the last confirmed Start left.
+#include "include/plmr_data_conv.h"
+
+#include <new>
+
+#include "extraction/extraction_context.h"
+#include "extraction/extraction_windows.h"
+#include "platform/env.h"
+
+namespace extraction {
+namespace {
+
+constexpr int kProgressRange = 100;
+
+// Writes the lines in one pass; false when the file cannot be created, written or closed.
+bool WriteListFile(const char* path, const std::vector<std::string>& lines) {
+  auto file = platform::env().OpenFile(path, platform::OpenMode::kCreate);
+  if (!file) return false;
+  bool written = true;
+  for (const std::string& line : lines) written = written && file->Write(line.data(), line.size());
+  return file->Close() && written;
+}
+
+int RunStart(const char* listFilePath) {
+  ExtractionContext context;
+  context.FindPhotoBoxes();
+
+  ExtractionWindows& windows = ExtractionWindows::Current();
+  std::unique_ptr<PhotoBoxListDialog> dialog = windows.CreateListDialog(context.photoBoxFiles);
+  if (!dialog->RunModal()) return ListCancelled;
+  // The dialog's own order: discovery's, then the files added, as added.
+  context.photoBoxFiles = dialog->Paths();
+  context.WriteCleanupLog();  // without a log, Clean later removes nothing; the run goes on
+
+  // Destroyed before the dialog, so that the window it disabled is enabled again first.
+  std::unique_ptr<ExtractionProgressWindow> progress = windows.CreateProgressWindow();
+  progress->Create();
+  size_t count = context.photoBoxFiles.size();
+  progress->SetStep(count == 0 ? 0 : kProgressRange / static_cast<int>(count));
+
+  int result = Completed;
+  for (const std::string& photoBox : context.photoBoxFiles) {
+    // The lines gathered so far are dropped: the caller's list file stays as it was.
+    if (!context.ExtractPhotoBox(photoBox)) return SourceError;
+    progress->Step();
+    if (progress->IsCancelled()) {
+      windows.ShowCancelledMessage();
+      result = ExtractionCancelled;
+      break;
+    }
+  }
+  if (!WriteListFile(listFilePath, context.listLines)) return SourceError;
+  return result;
+}
+
+}  // namespace
+}  // namespace extraction
+
+// No exception may leave an export: the caller is not C++ and has no way to catch it.
+int Start(const char* listFilePath) {
+  if (listFilePath == nullptr) return SourceError;
+  try {
+    return extraction::RunStart(listFilePath);
+  } catch (...) {
+    return SourceError;
+  }
+}
+
+int Clean(void) {
+  try {
+    extraction::ExtractionContext context;
+    return context.CleanWorkAreas();
+  } catch (...) {
+    return 0;
+  }
+}

@@ -1,0 +1,201 @@
+// Discovery on a test installation: editions in the registry, their install folders with
+// "PBoxList.ini", and photo-box folders with photo-box files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "extraction/extraction_context.h"
+#include "extraction/path_helpers.h"
+#include "platform/env.h"
+#include "tests/extraction/photo_box_files.h"
+#include "tests/extraction/test_installation.h"
+#include "tests/extraction/test_registry.h"
+#include "tests/support/scratch_folder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+
+#include "platform/host/host_paths.h"
+#endif
+
+namespace {
+
+using extraction::ExtractionContext;
+using testing_support::PhotoBoxListIni;
+using testing_support::PictureSlot;
+using testing_support::Regedit4;
+using testing_support::RegistryKeyText;
+using testing_support::ScratchFolder;
+using testing_support::TestRegistry;
+using testing_support::WriteFileBytes;
+using testing_support::WritePhotoBox;
+
+using Paths = std::vector<std::string>;
+
+// Edition keys of the string table: デジカメPelmarV6 and V5 フォトボックス, and two others.
+const std::string kV6 =
+    "Kaltor\\\x83"
+    "f\x83W\x83J\x83\x81PelmarV6 \x83t\x83H\x83g\x83{\x83"
+    "b\x83N\x83X";
+const std::string kV5 =
+    "Kaltor\\\x83"
+    "f\x83W\x83J\x83\x81PelmarV5 \x83t\x83H\x83g\x83{\x83"
+    "b\x83N\x83X";
+const std::string kQrv = "QRV\\PLMPBox";
+const std::string kKa = "Kaltor\\Lumeno Print And Album(KA) PhotoBox";
+const std::string kSo = "\x83\x5C";  // ソ, whose trail byte is the backslash
+
+std::string PathsKey(const std::string& edition) { return "Software\\" + edition + "\\path"; }
+
+void AddBox(const std::string& path) {
+  testing_support::MakeFolders(extraction::DirectoryOf(path));
+  WritePhotoBox(path, {PictureSlot{"pic.jpg", "comment"}});
+}
+
+TEST(Discovery, FindsTheFoldersAndFilesOfEveryInstalledEdition) {
+  ScratchFolder dir;
+  std::string install = dir / "Install\\";
+  std::string boxes = dir / "Boxes\\";
+  testing_support::MakeFolders(install);
+  // Sections PBox0 to PBox2 are read; PBox3 is missing, so PBox4 is not. PBox1 is PBox0 in
+  // other letters without its backslash; PBox2 does not exist and is listed all the same.
+  std::string lowerOne = dir / "boxes\\one";
+  for (char& c : lowerOne) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  WriteFileBytes(install + "PBoxList.ini", PhotoBoxListIni({boxes + "One", lowerOne, boxes + "Gone",
+                                                            std::nullopt, boxes + "Unread"}));
+  AddBox(boxes + "One\\a.xpb");
+  AddBox(boxes + "One\\b.Xpb");      // the extension in any case
+  AddBox(boxes + "One\\c.xpb.bak");  // not a photo-box file
+  AddBox(boxes + "One\\Sub\\nested.xpb");
+  AddBox(boxes + "Unread\\unread.xpb");
+  AddBox(boxes + "Default\\d.xpb");
+  AddBox(boxes + "Box" + kSo + "\\so.xpb");
+  WriteFileBytes(boxes + "file.txt", "not a folder");
+
+  TestRegistry registry(Regedit4({
+      // Two editions share one install folder: its list is read twice, its folders kept once.
+      {PathsKey(kV6),
+       {{"Install Path", install},
+        {"Default Box", boxes + "Default"},
+        {"Current Box", boxes + "One"}}},
+      {PathsKey(kV5), {{"Default Box", boxes + "Box" + kSo}}},
+      {PathsKey(kQrv),
+       {{"Install Path", dir / "Install"},
+        {"Default Box", boxes + "Missing"},
+        {"Current Box", boxes + "file.txt"}}},
+      // An install path that is no string counts as absent; a sub-folder of a listed folder
+      // is searched again, but its files are listed once.
+      {PathsKey(kKa),
+       {{"Default Box", boxes + "One\\Sub\\"}},
+       {{"Install Path", "hex(2):43,3a,5c,00"}}},
+  }));
+
+  ExtractionContext context;
+  Paths installs;
+  EXPECT_EQ(context.CollectInstallFolders(installs), 2);
+  EXPECT_EQ(installs, (Paths{install, install}));
+
+  context.FindPhotoBoxes();
+  EXPECT_EQ(context.photoBoxFolders, (Paths{boxes + "One\\", boxes + "Gone\\", boxes + "Default\\",
+                                            boxes + "Box" + kSo + "\\", boxes + "One\\Sub\\"}));
+  // Folder by folder; within the first, depth first in the order the file system lists the
+  // entries, so the sub-folder's file may come before, between or after a.xpb and b.Xpb.
+  ASSERT_EQ(context.photoBoxFiles.size(), 5u);
+  Paths first(context.photoBoxFiles.begin(), context.photoBoxFiles.begin() + 3);
+  std::sort(first.begin(), first.end());
+  EXPECT_EQ(first,
+            (Paths{boxes + "One\\Sub\\nested.xpb", boxes + "One\\a.xpb", boxes + "One\\b.Xpb"}));
+  EXPECT_EQ(context.photoBoxFiles[3], boxes + "Default\\d.xpb");
+  EXPECT_EQ(context.photoBoxFiles[4], boxes + "Box" + kSo + "\\so.xpb");
+}
+
+TEST(Discovery, NoEditionInstalledFindsNothing) {
+  TestRegistry registry(
+      Regedit4({{"Software\\Kaltor\\Other Product\\path", {{"Install Path", "C:\\"}}}}));
+  ExtractionContext context;
+  context.FindPhotoBoxes();
+  EXPECT_TRUE(context.photoBoxFolders.empty());
+  EXPECT_TRUE(context.photoBoxFiles.empty());
+}
+
+TEST(Discovery, IsKnownFolderComparesAbsolutePathsWithoutLetterCase) {
+  ScratchFolder dir;
+  Paths list{dir / "Box\\", dir / "Other\\" + kSo + "\\"};
+  EXPECT_TRUE(extraction::IsKnownFolder(list, dir / "Box"));
+  EXPECT_TRUE(extraction::IsKnownFolder(list, dir / "BOX\\"));
+  EXPECT_TRUE(extraction::IsKnownFolder(list, dir / "Other\\..\\Box"));
+  EXPECT_TRUE(extraction::IsKnownFolder(list, dir / "other\\" + kSo));
+  EXPECT_FALSE(extraction::IsKnownFolder(list, dir / "Box2"));
+  EXPECT_FALSE(extraction::IsKnownFolder(list, dir / "Other"));
+  EXPECT_FALSE(extraction::IsKnownFolder({}, dir / "Box"));
+}
+
+// Makes a link to a folder, as a junction or a symbolic link would be; false where the system
+// cannot.
+bool MakeFolderLink(const std::string& link, const std::string& target) {
+#ifdef _WIN32
+  return CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != 0 &&
+         platform::env().GetAttributes(link).value_or(platform::FileAttributes{}).link;
+#else
+  return ::symlink(platform::host::ToHostPath(target).c_str(),
+                   platform::host::ToHostPath(link).c_str()) == 0;
+#endif
+}
+
+TEST(Discovery, SearchDoesNotFollowLinksIntoFolders) {
+  ScratchFolder dir;
+  AddBox(dir / "Boxes\\One\\a.xpb");
+  AddBox(dir / "Elsewhere\\e.xpb");
+  if (!MakeFolderLink(dir / "Boxes\\One\\loop", dir / "Boxes") ||
+      !MakeFolderLink(dir / "Boxes\\One\\away", dir / "Elsewhere")) {
+    GTEST_SKIP() << "this system makes no links to folders";
+  }
+  ExtractionContext context;
+  context.SearchFolder(dir / "Boxes\\");
+  EXPECT_EQ(context.photoBoxFiles, Paths{dir / "Boxes\\One\\a.xpb"});
+  platform::env().RemoveFolder(dir / "Boxes\\One\\loop");
+  platform::env().RemoveFolder(dir / "Boxes\\One\\away");
+}
+
+// Reports the folders of one name as links to folders, as a junction is listed; so the link
+// rule runs in both builds, also where the system makes no links.
+class FoldersNamedLinkAreLinks : public platform::EnvWrapper {
+ public:
+  FoldersNamedLinkAreLinks() : EnvWrapper(platform::env()), scope_(*this) {}
+  std::optional<std::vector<platform::DirEntry>> ListEntries(const std::string& pattern) override {
+    auto entries = target().ListEntries(pattern);
+    if (!entries) return entries;
+    for (auto& entry : *entries) {
+      if (entry.name == "link") entry.attributes.link = true;
+    }
+    return entries;
+  }
+
+ private:
+  platform::ScopedEnv scope_;
+};
+
+TEST(Discovery, SearchPassesOverFoldersListedAsLinks) {
+  ScratchFolder dir;
+  AddBox(dir / "Boxes\\a.xpb");
+  AddBox(dir / "Boxes\\link\\through-link.xpb");
+  AddBox(dir / "Boxes\\real\\real.xpb");
+  FoldersNamedLinkAreLinks links;
+  ExtractionContext context;
+  context.SearchFolder(dir / "Boxes\\");
+  std::sort(context.photoBoxFiles.begin(), context.photoBoxFiles.end());
+  EXPECT_EQ(context.photoBoxFiles, (Paths{dir / "Boxes\\a.xpb", dir / "Boxes\\real\\real.xpb"}));
+}
+
+TEST(Discovery, AFolderThatCannotBeListedContributesNothing) {
+  ScratchFolder dir;
+  ExtractionContext context;
+  context.SearchFolder(dir / "Missing\\");
+  WriteFileBytes(dir / "file.xpb", "x");
+  context.SearchFolder(dir / "file.xpb\\");
+  EXPECT_TRUE(context.photoBoxFiles.empty());
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// One photo-box file extracted into its work folder: the list lines and record text files byte
+// for byte, the records that give neither, and record names that would lead out of the folder.
+#include "extraction/work_area.h"
+
+#include <gtest/gtest.h>
+
+#include "extraction/extraction_context.h"
+#include "extraction/record_name.h"
+#include "platform/env.h"
+#include "tests/extraction/photo_box_files.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+using extraction::ExtractionContext;
+using testing_support::Exists;
+using testing_support::PictureSlot;
+using testing_support::ReadFileBytes;
+using testing_support::ScratchFolder;
+using testing_support::WritePhotoBox;
+using testing_support::WritePicture;
+
+using Lines = std::vector<std::string>;
+
+// The folder names a photo box sits in: plain, ending in "ソ" whose trail byte is 0x5C, and
+// with a comma, which the converter's reader copes with because it cuts at the first comma.
+class ExtractPhotoBoxIn : public testing::TestWithParam<std::string> {};
+
+TEST_P(ExtractPhotoBoxIn, WritesTheWorkAreaByteForByte) {
+  ScratchFolder dir;
+  std::string folder = dir / GetParam() + "\\";
+  testing_support::MakeFolders(folder + "sub");
+  for (const char* picture :
+       {"pic1.jpg", "pic2.jpg", "pic3.jpg", "PLMFiles", "sub\\pic4.jpg", "pic5.jpg"}) {
+    WritePicture(folder + picture);
+  }
+  WritePicture(dir / "evil.jpg");
+  WritePhotoBox(folder + "a.xpb",
+                {
+                    PictureSlot{"pic1.jpg", "first\r\nline\x83\x5C"},
+                    std::nullopt,                                       // an empty slot
+                    PictureSlot{"pic2.jpg", std::nullopt},              // no comment field
+                    PictureSlot{"pic3.jpg", std::string("\0tail", 5)},  // stored, but no text
+                    PictureSlot{"missing.jpg", "kept"}, PictureSlot{"PLMFiles", "list"},
+                    PictureSlot{"sub\\pic4.jpg", "below"}, PictureSlot{std::nullopt, "nameless"},
+                    PictureSlot{"pic1.jpg", "second"},  // the same name again
+                    PictureSlot{"pic5.jpg", ""},        // stored with length 0
+                });
+
+  ExtractionContext context;
+  ASSERT_TRUE(context.ExtractPhotoBox(folder + "a.xpb"));
+
+  EXPECT_EQ(context.listLines,
+            (Lines{"1," + folder + "pic1.jpg\r\n", "0," + folder + "pic2.jpg\r\n",
+                   "1," + folder + "pic3.jpg\r\n", "1," + folder + "sub\\pic4.jpg\r\n",
+                   "1," + folder + "pic1.jpg\r\n", "0," + folder + "pic5.jpg\r\n"}));
+  std::string work = folder + "_tmp\\";
+  EXPECT_EQ(ReadFileBytes(work + "pic1.jpg.txt"), "second");  // the later record's text wins
+  EXPECT_EQ(ReadFileBytes(work + "pic3.jpg.txt"), "");
+  EXPECT_EQ(ReadFileBytes(work + "missing.jpg.txt"), "kept");  // a text without a picture
+  EXPECT_FALSE(Exists(work + "pic2.jpg.txt"));
+  EXPECT_FALSE(Exists(work + "pic5.jpg.txt"));
+  EXPECT_FALSE(Exists(work + "PLMFiles.txt"));
+  EXPECT_FALSE(Exists(work + ".txt"));
+  EXPECT_FALSE(Exists(work + "sub"));  // no text below a folder the work area does not have
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ExtractPhotoBoxIn,
+                         testing::Values("Box", "Box\x83\x5C", "Box\x83\x5C\x83\x5C", "a,b"));
+
+TEST(ExtractPhotoBox, RecordNamesThatLeadOutOfTheFolderGiveNothing) {
+  ScratchFolder dir;
+  std::string folder = dir / "Box\\";
+  testing_support::MakeFolders(folder + "_tmp");
+  WritePicture(dir / "evil.jpg");
+  WritePicture(dir / "Box\\pic.jpg");
+  // Files that a name climbing out of the work folder would overwrite.
+  testing_support::WriteFileBytes(dir / "evil.jpg.txt", "mine");
+  testing_support::WriteFileBytes(folder + "evil.jpg.txt", "mine");
+  const std::string names[] = {
+      "..\\evil.jpg", "../evil.jpg",    "..\\..\\evil.jpg", "sub\\..\\..\\evil.jpg", "\\evil.jpg",
+      "/evil.jpg",    dir / "evil.jpg", "C:evil.jpg",       "pic.jpg:stream",        "pic.jpg\\.."};
+  testing_support::PhotoBoxSlots slots;
+  for (const auto& name : names) slots.push_back(PictureSlot{name, "overwritten"});
+  slots.push_back(PictureSlot{"pic.jpg", "kept"});
+  WritePhotoBox(folder + "a.xpb", slots);
+
+  ExtractionContext context;
+  ASSERT_TRUE(context.ExtractPhotoBox(folder + "a.xpb"));
+  EXPECT_EQ(context.listLines, Lines{"1," + folder + "pic.jpg\r\n"});
+  EXPECT_EQ(ReadFileBytes(dir / "evil.jpg.txt"), "mine");
+  EXPECT_EQ(ReadFileBytes(folder + "evil.jpg.txt"), "mine");
+  EXPECT_FALSE(Exists(folder + "pic.jpg.txt"));
+}
+
+TEST(RecordName, PlaceOfNames) {
+  using extraction::RecordNamePlace;
+  const std::pair<std::string, RecordNamePlace> cases[] = {
+      {"pic.jpg", RecordNamePlace::kInFolder},
+      {"..pic.jpg", RecordNamePlace::kInFolder},
+      {"pic..jpg", RecordNamePlace::kInFolder},
+      {"\x83\x5C.jpg", RecordNamePlace::kInFolder},  // trail byte 0x5C is no separator
+      {"\x83:.jpg", RecordNamePlace::kInFolder},     // nor a trail byte that reads as a colon
+      {"sub\\pic.jpg", RecordNamePlace::kInSubFolder},
+      {"sub/pic.jpg", RecordNamePlace::kInSubFolder},
+      {"..\\pic.jpg", RecordNamePlace::kOutsideFolder},
+      {"sub/../../pic.jpg", RecordNamePlace::kOutsideFolder},
+      {"..", RecordNamePlace::kOutsideFolder},
+      {"\\\\server\\share\\pic.jpg", RecordNamePlace::kOutsideFolder},
+      {"C:\\pic.jpg", RecordNamePlace::kOutsideFolder},
+      {"pic.jpg:secret", RecordNamePlace::kOutsideFolder},
+  };
+  for (const auto& [name, place] : cases) {
+    EXPECT_EQ(extraction::PlaceOfRecordName(name), place) << name;
+  }
+}
+
+TEST(ExtractPhotoBox, AFileThatIsNoPhotoBoxGivesFalseAndWritesNothing) {
+  ScratchFolder dir;
+  testing_support::WriteFileBytes(dir / "broken.xpb", "not a photo box at all, no magic here");
+  ExtractionContext context;
+  EXPECT_FALSE(context.ExtractPhotoBox(dir / "broken.xpb"));
+  EXPECT_FALSE(context.ExtractPhotoBox(dir / "missing.xpb"));
+  EXPECT_TRUE(context.listLines.empty());
+  EXPECT_FALSE(Exists(dir / "_tmp"));
+}
+
+TEST(ExtractPhotoBox, TwoPhotoBoxesOfOneFolderShareTheWorkFolder) {
+  ScratchFolder dir;
+  WritePicture(dir / "pic.jpg");
+  WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "from a"}});
+  WritePhotoBox(dir / "b.xpb", {PictureSlot{"pic.jpg", "from b"}});
+  ExtractionContext context;
+  ASSERT_TRUE(context.ExtractPhotoBox(dir / "a.xpb"));
+  ASSERT_TRUE(context.ExtractPhotoBox(dir / "b.xpb"));
+  std::string line = "1," + dir.path() + "pic.jpg\r\n";
+  EXPECT_EQ(context.listLines, (Lines{line, line}));
+  EXPECT_EQ(ReadFileBytes(dir / "_tmp\\pic.jpg.txt"), "from b");
+}
+
+// Writes only the first half of what it is given to files of one name, then fails, as a full
+// disk does; or writes everything and fails at closing.
+class FailingTextFiles : public platform::EnvWrapper {
+ public:
+  enum class Failure { kWrite, kClose };
+  explicit FailingTextFiles(Failure failure)
+      : EnvWrapper(platform::env()), failure_(failure), scope_(*this) {}
+
+  std::unique_ptr<platform::File> OpenFile(const std::string& path,
+                                           platform::OpenMode mode) override {
+    auto file = target().OpenFile(path, mode);
+    if (!file || path.size() < 4 || path.compare(path.size() - 4, 4, ".txt") != 0) return file;
+    return std::make_unique<HalfFile>(std::move(file), failure_);
+  }
+
+ private:
+  class HalfFile : public platform::File {
+   public:
+    HalfFile(std::unique_ptr<platform::File> file, Failure failure)
+        : file_(std::move(file)), failure_(failure) {}
+    bool Read(void* buffer, size_t n, size_t* got) override { return file_->Read(buffer, n, got); }
+    bool Write(const void* buffer, size_t n) override {
+      if (failure_ == Failure::kClose) return file_->Write(buffer, n);
+      file_->Write(buffer, n / 2);
+      return false;
+    }
+    bool Seek(int64_t offset) override { return file_->Seek(offset); }
+    std::optional<int64_t> Length() override { return file_->Length(); }
+    bool Close() override { return file_->Close() && failure_ != Failure::kClose; }
+
+   private:
+    std::unique_ptr<platform::File> file_;
+    Failure failure_;
+  };
+
+  Failure failure_;
+  platform::ScopedEnv scope_;
+};
+
+TEST(WriteRecordText, AnIncompleteTextFileIsRemoved) {
+  for (auto failure : {FailingTextFiles::Failure::kWrite, FailingTextFiles::Failure::kClose}) {
+    ScratchFolder dir;
+    testing_support::WriteFileBytes(dir / "pic.jpg.txt", "an older comment");
+    {
+      FailingTextFiles failing(failure);
+      extraction::WriteRecordText(dir / "pic.jpg.txt", "a comment cut in half");
+      extraction::WriteRecordText(dir / "other.jpg.txt", "another");
+    }
+    EXPECT_FALSE(Exists(dir / "pic.jpg.txt"));
+    EXPECT_FALSE(Exists(dir / "other.jpg.txt"));
+    extraction::WriteRecordText(dir / "pic.jpg.txt", "whole");
+    EXPECT_EQ(ReadFileBytes(dir / "pic.jpg.txt"), "whole");
+  }
+}
+
+#ifndef _WIN32
+// Wine offers no second drive whose root a test may write to; the host maps every drive.
+TEST(ExtractPhotoBox, APhotoBoxInADriveRootHasItsWorkFolderThere) {
+  testing_support::MakeFolders("D:\\");
+  WritePicture("D:\\pic.jpg");
+  WritePhotoBox("D:\\box.xpb", {PictureSlot{"pic.jpg", "root"}});
+  ExtractionContext context;
+  ASSERT_TRUE(context.ExtractPhotoBox("D:\\box.xpb"));
+  EXPECT_EQ(context.listLines, Lines{"1,D:\\pic.jpg\r\n"});
+  EXPECT_EQ(ReadFileBytes("D:\\_tmp\\pic.jpg.txt"), "root");
+  platform::env().RemoveFile("D:\\_tmp\\pic.jpg.txt");
+  platform::env().RemoveFolder("D:\\_tmp");
+  platform::env().RemoveFile("D:\\box.xpb");
+  platform::env().RemoveFile("D:\\pic.jpg");
+}
+#endif
+
+}  // namespace

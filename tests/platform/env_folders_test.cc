@@ -1,0 +1,44 @@
+// The seam's folder operations that both builds must answer alike: absolute paths as the system
+// forms them in 260 bytes, folder paths made with all their levels, the user's special folders.
+#include <gtest/gtest.h>
+
+#include "platform/env.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+using platform::env;
+using testing_support::ScratchFolder;
+
+TEST(EnvFolders, FullPathNameResolvesDotsAndKeepsTheTrailingBackslash) {
+  ScratchFolder dir;
+  EXPECT_EQ(env().FullPathName(dir / "a\\.\\b\\..\\c\\"), dir / "a\\c\\");
+  EXPECT_EQ(env().FullPathName(dir / "a/b"), dir / "a\\b");
+  EXPECT_EQ(env().FullPathName(dir / "\x83\x5C\\..\\x"), dir / "x");  // ソ is one name
+  std::string long259 = dir.path() + std::string(259 - dir.path().size(), 'x');
+  EXPECT_EQ(env().FullPathName(long259), long259);
+  EXPECT_FALSE(env().FullPathName(long259 + "y"));  // 260 bytes and the NUL do not fit
+}
+
+TEST(EnvFolders, MakeFolderPathMakesEveryMissingLevel) {
+  ScratchFolder dir;
+  EXPECT_TRUE(env().MakeFolderPath(dir / "a\\b\\\x83\x5C\\c\\"));
+  EXPECT_TRUE(env().GetAttributes(dir / "a\\b\\\x83\x5C\\c")->folder);
+  EXPECT_TRUE(env().MakeFolderPath(dir / "a\\b"));  // already there
+  testing_support::WriteFileBytes(dir / "file", "x");
+  EXPECT_FALSE(env().MakeFolderPath(dir / "file\\sub"));
+}
+
+TEST(EnvFolders, TheUsersSpecialFoldersExist) {
+  for (auto which :
+       {platform::SpecialFolder::kApplicationData, platform::SpecialFolder::kDocuments}) {
+    auto folder = env().SpecialFolderPath(which);
+    ASSERT_TRUE(folder);
+    EXPECT_NE(folder->back(), '\\');
+    EXPECT_TRUE(env().GetAttributes(*folder)->folder) << *folder;
+  }
+  EXPECT_NE(env().SpecialFolderPath(platform::SpecialFolder::kApplicationData),
+            env().SpecialFolderPath(platform::SpecialFolder::kDocuments));
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+# Runs dctool photobox-survey on a test installation made here: a registry file naming an install
+# folder, its "PBoxList.ini", a photo box built with dctool xpb-build, a damaged one, a picture.
+# cmake -DDCTOOL=<dctool> [-DEMULATOR=<runner>] -DWINDOWS=<bool> -DWORK=<folder>
+#       -P dctool_survey_test.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/Install" "${WORK}/One")
+
+# The work folder in the form Windows programs see: under Wine the root of the Linux file system
+# is drive Z:; the host build takes a path without a drive as a path of its own file system.
+string(REPLACE "/" "\\" work "${WORK}")
+if(WINDOWS)
+  set(work "Z:${work}")
+endif()
+
+# A function, not a macro: a macro would read the backslashes of Windows paths as escapes.
+function(run)
+  execute_process(COMMAND ${EMULATOR} ${ARGN} WORKING_DIRECTORY "${WORK}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  set(status "${status}" PARENT_SCOPE)
+  set(output "${output}" PARENT_SCOPE)
+  set(errors "${errors}" PARENT_SCOPE)
+endfunction()
+
+function(hex text out)
+  string(HEX "${text}" h)
+  set(${out} "${h}" PARENT_SCOPE)
+endfunction()
+
+# A photo box: pic1.jpg with a comment, pic2.jpg that is missing, a name that climbs out of the
+# folder, and the file-list record.
+hex("pic1.jpg" pic1)
+hex("hello" hello)
+hex("pic2.jpg" pic2)
+hex("..\\evil.jpg" evil)
+hex("PLMFiles" plmfiles)
+file(WRITE "${WORK}/manifest.json" "{\"highestFieldId\": 5, \"fieldDefinitions\": [], \"properties\": [],
+ \"records\": [[{\"id\": 1, \"value\": \"${pic1}\"}, {\"id\": 5, \"value\": \"${hello}\"}],
+             [{\"id\": 1, \"value\": \"${pic2}\"}],
+             [{\"id\": 1, \"value\": \"${evil}\"}, {\"id\": 5, \"value\": \"${hello}\"}],
+             [{\"id\": 1, \"value\": \"${plmfiles}\"}]]}")
+run("${DCTOOL}" xpb-build manifest.json One/a.xpb)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "xpb-build: ${status}\n${errors}")
+endif()
+file(WRITE "${WORK}/One/pic1.jpg" "picture")
+file(WRITE "${WORK}/One/broken.xpb" "damaged")
+file(WRITE "${WORK}/Install/PBoxList.ini" "[PBox0]\r\nPBox Path=${work}\\One\r\n")
+
+string(REPLACE "\\" "\\\\" quotedInstall "${work}\\Install")
+file(WRITE "${WORK}/test.reg"
+  "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\QRV\\PLMPBox\\path]\r\n"
+  "\"Install Path\"=\"${quotedInstall}\"\r\n")
+if(WINDOWS)
+  run(regedit /s "${work}\\test.reg")
+  set(registry "")
+else()
+  set(registry --registry "${work}\\test.reg")
+endif()
+
+run("${DCTOOL}" photobox-survey ${registry})
+set(textStatus ${status})
+set(text "${output}")
+run("${DCTOOL}" photobox-survey --json ${registry})
+set(json "${output}")
+if(WINDOWS)
+  file(WRITE "${WORK}/remove.reg" "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\Software\\QRV]\r\n")
+  run(regedit /s "${work}\\remove.reg")
+endif()
+
+if(NOT textStatus EQUAL 0)
+  message(FATAL_ERROR "photobox-survey: status ${textStatus}\n${text}${errors}")
+endif()
+foreach(expected
+    "${work}\\One\\a.xpb\n  records: 3\n"
+    "  picture ${work}\\One\\pic1.jpg  comment: hello\n"
+    "  missing ${work}\\One\\pic2.jpg\n"
+    "  refused ..\\evil.jpg\n"
+    "${work}\\One\\broken.xpb\n  cannot be opened as a photo box"
+    "photo boxes: 2 (cannot be opened: 1), records: 3, pictures: 1, comments: 1, missing: 1, refused: 1")
+  string(FIND "${text}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "photobox-survey does not say '${expected}':\n${text}")
+  endif()
+endforeach()
+
+foreach(check "totals;photoBoxes;2" "totals;unopened;1" "totals;pictures;1" "totals;comments;1"
+              "totals;missing;1" "totals;refused;1")
+  list(POP_BACK check value)
+  string(JSON got ERROR_VARIABLE failure GET "${json}" ${check})
+  if(NOT got STREQUAL value)
+    message(FATAL_ERROR "photobox-survey --json: ${check} is '${got}' ${failure}, expected ${value}\n${json}")
+  endif()
+endforeach()
+# The folder lists its photo boxes in the file system's order.
+string(JSON opened GET "${json}" photoBoxes 0 opened)
+if(opened)
+  set(box 0)
+else()
+  set(box 1)
+endif()
+string(JSON picture GET "${json}" photoBoxes ${box} pictures 0 path)
+string(JSON comment GET "${json}" photoBoxes ${box} pictures 0 comment)
+if(NOT picture STREQUAL "${work}\\One\\pic1.jpg" OR NOT comment STREQUAL "hello")
+  message(FATAL_ERROR "photobox-survey --json: picture '${picture}', comment '${comment}'")
+endif()
+
+if(EXISTS "${WORK}/One/_tmp")
+  message(FATAL_ERROR "photobox-survey wrote a work folder")
+endif()
