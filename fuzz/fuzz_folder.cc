@@ -4,48 +4,38 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <filesystem>
 
 #include "platform/env.h"
+#include "platform/host/host_paths.h"
 
 namespace fuzzing {
-namespace {
 
-struct Folder {
-  std::string path;
-  std::set<std::string> files;
-};
-
-Folder& TheFolder() {
-  static Folder* folder = [] {
-    auto* f = new Folder;
-    f->path = platform::env().TempFolder() + "fuzz-" + std::to_string(::getpid());
-    platform::env().MakeFolder(f->path);
-    f->path += "\\";
+void UseOwnRoot() {
+  static bool done = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+    platform::host::SetRoot(base + "/qv-fuzz-root-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(platform::host::Root());
     std::atexit([] {
-      Folder& made = TheFolder();
-      for (const std::string& file : made.files) {
-        platform::env().MakeWritable(file);
-        platform::env().RemoveFile(file);
-      }
-      platform::env().RemoveFolder(made.path.substr(0, made.path.size() - 1));
+      std::error_code ignored;
+      std::filesystem::remove_all(platform::host::Root(), ignored);
     });
-    return f;
+    return true;
   }();
-  return *folder;
+  (void)done;
 }
 
-}  // namespace
-
 std::string FuzzPath(const std::string& name) {
-  Folder& folder = TheFolder();
-  std::string path = folder.path + name;
-  // Files the engine makes beside its own: the backup and the temporary file of a save.
-  for (const char* suffix : {"", ".bak", ".$$$"}) folder.files.insert(path + suffix);
-  return path;
+  UseOwnRoot();
+  return platform::env().TempFolder() + name;
 }
 
 void WriteBytes(const std::string& path, const void* bytes, size_t size) {
+  UseOwnRoot();
+  std::filesystem::path host = platform::host::ToHostPath(path);
+  std::error_code ignored;
+  std::filesystem::create_directories(host.parent_path(), ignored);
   auto file = platform::env().OpenFile(path, platform::OpenMode::kCreate);
   if (!file || !file->Write(bytes, size) || !file->Close()) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -54,6 +44,7 @@ void WriteBytes(const std::string& path, const void* bytes, size_t size) {
 }
 
 std::string ReadBytes(const std::string& path) {
+  UseOwnRoot();
   auto file = platform::env().OpenFile(path, platform::OpenMode::kRead);
   if (!file) {
     std::fprintf(stderr, "cannot read %s\n", path.c_str());

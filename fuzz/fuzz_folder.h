@@ -1,5 +1,7 @@
-// The folder where a fuzz target puts the files it makes from its input: one per process,
-// under the seam's temporary folder, emptied of the target's files as the process ends.
+// Where a fuzz target puts the files it makes from its input. Each process has a drive root of
+// its own (the host stand-in maps "C:\" and the other drives below it), so that paths in saved
+// inputs mean the same in every run and nothing a target does reaches other files; the root
+// is removed as the process ends.
 #ifndef FUZZ_FUZZ_FOLDER_H_
 #define FUZZ_FUZZ_FOLDER_H_
 
@@ -9,12 +11,14 @@
 
 namespace fuzzing {
 
-// The path, in Windows terms, of a file of that name in the process's folder. The file is
-// removed when the process ends normally.
+// Gives the process its own root, once; every function below calls it first.
+void UseOwnRoot();
+
+// The path, in Windows terms, of a file of that name in the temporary folder.
 std::string FuzzPath(const std::string& name);
 
-// Replaces the file with the bytes; aborts when that is impossible, since no input could then
-// be tried.
+// Replaces the file with the bytes, making the missing folders; aborts when that is
+// impossible, since no input could then be tried.
 void WriteBytes(const std::string& path, const void* bytes, size_t size);
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   WriteBytes(path, bytes.data(), bytes.size());

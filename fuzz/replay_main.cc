@@ -30,21 +30,22 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& argumen
 }  // namespace
 
 int main(int argc, char** argv) {
-  size_t fed = 0;
+  // A target may change the working folder.
+  std::vector<std::filesystem::path> inputs;
   for (int i = 1; i < argc; ++i) {
-    for (const auto& path : InputsOf(argv[i])) {
-      std::ifstream file(path, std::ios::binary);
-      if (!file) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        return 1;
-      }
-      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                 std::istreambuf_iterator<char>());
-      std::fprintf(stderr, "%s\n", path.c_str());
-      LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-      ++fed;
-    }
+    for (const auto& path : InputsOf(argv[i])) inputs.push_back(std::filesystem::absolute(path));
   }
-  std::fprintf(stderr, "%zu inputs replayed\n", fed);
-  return fed > 0 ? 0 : 1;
+  for (const auto& path : inputs) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      return 1;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+    std::fprintf(stderr, "%s\n", path.c_str());
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+  }
+  std::fprintf(stderr, "%zu inputs replayed\n", inputs.size());
+  return inputs.empty() ? 1 : 0;
 }

@@ -33,7 +33,8 @@ void ReadTheRest(RecordDatabase& db) {
   int32_t id = INT32_MIN;
   uint32_t length = 0;
   for (const char* name; (name = db.NextFieldDefinition(&id, &length)) != nullptr; ++id) {
-    db.FindFieldId(name);
+    // A damaged file may hold a name without its NUL: the stored length bounds it.
+    db.FindFieldId(std::string(name, strnlen(name, length)).c_str());
     if (id == INT32_MAX) break;
   }
   db.FieldDefinitionCount();
