@@ -16,6 +16,18 @@ int32_t CompareBytes(const void* p, uint32_t pLength, const void* e, uint32_t eL
   return (pLength > eLength) - (pLength < eLength);
 }
 
+// The first field with that id in record order. The file stores an empty field slot as field
+// 0 of no bytes, so a save turns every empty slot into one: such a field counts as absent, or
+// a view would change with a save.
+const void* FieldValue(photobox::RecordHandle* record, int32_t fieldId, uint32_t* length) {
+  int32_t id = 0;
+  for (int32_t n = 0; const void* value = record->FieldAt(n, &id, length); ++n) {
+    if (id == fieldId && (id != 0 || *length != 0)) return value;
+  }
+  *length = 0;
+  return nullptr;
+}
+
 class FuzzOperand final : public photobox::ViewOperand {
  public:
   enum Kind : char {
@@ -40,14 +52,14 @@ class FuzzOperand final : public photobox::ViewOperand {
   int DependsOn(int32_t fieldId) override { return kind_ != kValueOrder && fieldId == fieldId_; }
   int32_t Evaluate(photobox::RecordHandle* record) override {
     uint32_t length = 0;
-    auto* value = static_cast<const unsigned char*>(record->GetField(fieldId_, &length));
+    auto* value = static_cast<const unsigned char*>(FieldValue(record, fieldId_, &length));
     if (kind_ == kGroupByte) return value == nullptr ? -1 : (length > 0 ? value[0] % 4 : 0);
     return value != nullptr;
   }
   int32_t Compare(photobox::RecordHandle* p, photobox::RecordHandle* e) override {
     uint32_t pLength = 0, eLength = 0;
-    const void* pValue = p->GetField(fieldId_, &pLength);
-    const void* eValue = e->GetField(fieldId_, &eLength);
+    const void* pValue = FieldValue(p, fieldId_, &pLength);
+    const void* eValue = FieldValue(e, fieldId_, &eLength);
     return CompareBytes(pValue, pLength, eValue, eLength);
   }
   int32_t CompareValues(const void* p, uint32_t pLength, const void* e, uint32_t eLength) override {

@@ -1,5 +1,7 @@
 #include "fuzz/xpb_contents.h"
 
+#include <cstdio>
+
 #include "photobox_db/record_handle.h"
 #include "photobox_db/record_view.h"
 #include "photobox_db/view_bucket.h"
@@ -35,7 +37,50 @@ std::vector<std::vector<int32_t>> Buckets(photobox::RecordView& view) {
   return buckets;
 }
 
+// Printable bytes as they are, others as \xNN.
+std::string Quoted(const std::string& bytes) {
+  std::string out = "\"";
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
+      out += static_cast<char>(c);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+    }
+  }
+  return out + "\"";
+}
+
 }  // namespace
+
+std::string Describe(const DatabaseContents& c) {
+  std::string out;
+  for (const auto& [id, name] : c.fieldDefinitions) {
+    out += "definition " + std::to_string(id) + " " + Quoted(name) + "\n";
+  }
+  for (const auto& [name, value] : c.properties) {
+    out += "property " + Quoted(name) + " = " + Quoted(value) + "\n";
+  }
+  for (size_t i = 0; i < c.records.size(); ++i) {
+    out += "record " + std::to_string(i) + ":";
+    if (!c.records[i]) out += " (empty slot)";
+    for (const auto& [id, value] : c.records[i].value_or(Fields{})) {
+      out += " " + std::to_string(id) + "=" + Quoted(value);
+    }
+    out += "\n";
+  }
+  for (const StoredViewContents& v : c.storedViews) {
+    out += "stored view " + (v.name ? Quoted(*v.name) : std::string("(no name)")) + ":";
+    for (const auto& bucket : v.buckets) {
+      out += " [";
+      for (int32_t index : bucket) out += " " + std::to_string(index);
+      out += " ]";
+    }
+    out += "\n";
+  }
+  return out;
+}
 
 DatabaseContents ReadContents(photobox::RecordDatabase& database) {
   DatabaseContents c;

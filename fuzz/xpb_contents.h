@@ -35,6 +35,9 @@ struct DatabaseContents {
 // back as such a field; both read as no field here.
 DatabaseContents ReadContents(photobox::RecordDatabase& database);
 
+// A readable listing, printed when two contents that must agree do not.
+std::string Describe(const DatabaseContents& contents);
+
 // The records and properties only, as a plain model of editing sees them: fields by id.
 struct EditableContents {
   std::vector<std::optional<std::map<int32_t, std::string>>> records;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -77,11 +78,21 @@ void OpenReadSaveReopen(const std::string& path, photobox::OperandFactory* facto
   if (factory == nullptr) return;  // views with operands were skipped: a save would drop them
   std::string saved = fuzzing::FuzzPath("saved.xpb");
   Check(db->SaveAs(saved.c_str()) == 1, "a database that was read cannot be saved");
-  Check(fuzzing::ReadContents(*db) == read, "saving changed the database");
+  fuzzing::DatabaseContents afterSave = fuzzing::ReadContents(*db);
+  if (afterSave != read) {
+    std::fprintf(stderr, "read:\n%s\nafter the save:\n%s", fuzzing::Describe(read).c_str(),
+                 fuzzing::Describe(afterSave).c_str());
+    fuzzing::Fail("saving changed the database");
+  }
   db.reset();
   DatabasePtr reopened(photobox::OpenRecordDatabase(saved.c_str(), factory));
   Check(reopened != nullptr, "a saved file does not open");
-  Check(fuzzing::ReadContents(*reopened) == read, "a saved file holds something else");
+  fuzzing::DatabaseContents reread = fuzzing::ReadContents(*reopened);
+  if (reread != read) {
+    std::fprintf(stderr, "read:\n%s\nsaved and read again:\n%s", fuzzing::Describe(read).c_str(),
+                 fuzzing::Describe(reread).c_str());
+    fuzzing::Fail("a saved file holds something else");
+  }
 }
 
 }  // namespace
