@@ -39,11 +39,18 @@ std::vector<std::string> LogLines(const std::string& text) {
   return lines;
 }
 
-// Deletes the files of a work folder and then the folder. Sub-folders, read-only and open files
-// stay, and with them the folder; no failure is reported.
+// A work folder that is a link (a junction or symbolic link) was not made by the extraction:
+// emptying it would delete the files of the folder it leads to.
+bool IsLink(const std::string& path) {
+  auto attributes = platform::env().GetAttributes(path);
+  return attributes && attributes->link;
+}
+
+// Deletes the files of a work folder and then the folder; a link is removed as itself.
+// Sub-folders, read-only and open files stay, and with them the folder; no failure is reported.
 void RemoveWorkFolder(const std::string& workFolder) {
   platform::Env& env = platform::env();
-  if (GetPathKind(workFolder) == PathKind::Folder) {
+  if (GetPathKind(workFolder) == PathKind::Folder && !IsLink(workFolder)) {
     if (auto entries = env.ListEntries(workFolder + "\\*.*")) {
       for (const platform::DirEntry& entry : *entries) {
         if (entry.name == "." || entry.name == "..") continue;

@@ -3,6 +3,7 @@
 
 #include "extraction/extraction_context.h"
 #include "include/plmr_data_conv.h"
+#include "platform/env.h"
 #include "tests/extraction/test_installation.h"
 #include "tests/support/scratch_folder.h"
 
@@ -34,6 +35,31 @@ TEST_F(CleanUp, DeletesTheFilesOfAWorkFolderButNoSubFolder) {
   EXPECT_FALSE(Exists(dir_ / "Box\\_tmp\\a.jpg.txt"));
   EXPECT_FALSE(Exists(dir_ / "Box\\_tmp\\not ours.dat"));
   EXPECT_TRUE(Exists(dir_ / "Box\\_tmp\\sub\\inner.txt"));
+  EXPECT_FALSE(Exists(appData_.LogPath()));
+}
+
+// Reports every folder named "_tmp" as a link, as a junction would be; so the rule runs in both
+// builds, also where the system makes no links.
+class WorkFoldersAreLinks : public platform::EnvWrapper {
+ public:
+  WorkFoldersAreLinks() : EnvWrapper(platform::env()), scope_(*this) {}
+  std::optional<platform::FileAttributes> GetAttributes(const std::string& path) override {
+    auto attributes = target().GetAttributes(path);
+    if (attributes && path.ends_with("\\_tmp")) attributes->link = true;
+    return attributes;
+  }
+
+ private:
+  platform::ScopedEnv scope_;
+};
+
+TEST_F(CleanUp, AWorkFolderThatIsALinkIsNotEmptied) {
+  testing_support::MakeFolders(dir_ / "Box\\_tmp");
+  WriteFileBytes(dir_ / "Box\\_tmp\\elsewhere.jpg", "a");
+  WriteLog(dir_ / "Box\\box.xpb\r\n");
+  WorkFoldersAreLinks links;
+  EXPECT_EQ(Clean(), 1);
+  EXPECT_TRUE(Exists(dir_ / "Box\\_tmp\\elsewhere.jpg"));
   EXPECT_FALSE(Exists(appData_.LogPath()));
 }
 
