@@ -124,3 +124,20 @@ EditableContents ReadEditableContents(photobox::RecordDatabase& database) {
 }
 
 }  // namespace fuzzing
+
+namespace fuzzing {
+
+std::string Describe(const EditableContents& c) {
+  DatabaseContents plain;
+  for (const auto& [name, value] : c.properties) plain.properties.emplace_back(name, value);
+  for (const auto& record : c.records) {
+    if (!record) {
+      plain.records.emplace_back();
+      continue;
+    }
+    plain.records.emplace_back(Fields(record->begin(), record->end()));
+  }
+  return Describe(plain);
+}
+
+}  // namespace fuzzing

@@ -45,6 +45,7 @@ struct EditableContents {
   bool operator==(const EditableContents&) const = default;
 };
 EditableContents ReadEditableContents(photobox::RecordDatabase& database);
+std::string Describe(const EditableContents& contents);
 
 }  // namespace fuzzing
 

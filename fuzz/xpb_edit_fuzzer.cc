@@ -3,6 +3,7 @@
 // the database must hold what a plain model of records and properties holds.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +29,9 @@ struct Closer {
 using DatabasePtr = std::unique_ptr<RecordDatabase, Closer>;
 
 constexpr int kMaxSteps = 200;
+// The starting box defines fields 1, 2, 3 and 5; field 7 has no definition.
 constexpr int32_t kFieldIds[] = {1, 2, 3, 5, 7};
+constexpr int32_t kUndefinedFieldId = 7;
 // Names of properties, one with a double-byte character whose trail byte is a backslash.
 const char* const kPropertyNames[] = {"owner", "size", "title", "\x83\x5C"};
 
@@ -81,14 +84,23 @@ class EditRun {
     model_ = fuzzing::ReadEditableContents(*db_);
     for (step_ = 0; step_ < kMaxSteps && !script_.AtEnd(); ++step_) {
       Step();
-      Check(fuzzing::ReadEditableContents(*db_) == model_, "the database and the model differ");
+      State held = fuzzing::ReadEditableContents(*db_);
+      if (held != model_) {
+        std::fprintf(stderr, "steps:%s\ndatabase:\n%s\nmodel:\n%s", history_.c_str(),
+                     fuzzing::Describe(held).c_str(), fuzzing::Describe(model_).c_str());
+        fuzzing::Fail("the database and the model differ");
+      }
       Check(db_->ChangeLevel() == level_, "the change level is wrong");
     }
   }
 
  private:
   void Step() {
-    switch (script_.Pick(10)) {
+    static const char* const kNames[] = {"new",  "set",  "remove", "delete", "property",
+                                         "undo", "redo", "save",   "reopen", "reopen-sequential"};
+    int operation = script_.Pick(10);
+    history_ += std::string(" ") + kNames[operation];
+    switch (operation) {
       case 0:
         return Edit([this] { NewRecord(); });
       case 1:
@@ -116,13 +128,18 @@ class EditRun {
   // before it for undo, and what could be redone is gone.
   template <typename Change>
   void Edit(Change change) {
-    State before = model_;
+    before_ = model_;
     change();
     if (db_->CloseStep(step_) == 1) {
-      undo_.push_back(before);
+      undo_.push_back(before_);
       redo_.clear();
       ++level_;
     }
+  }
+
+  // The record and field of the last operation, for the report of a difference.
+  void Note(int64_t index, int32_t fieldId) {
+    history_ += "(" + std::to_string(index) + "," + std::to_string(fieldId) + ")";
   }
 
   int32_t FieldId() { return kFieldIds[script_.Pick(std::size(kFieldIds))]; }
@@ -163,6 +180,7 @@ class EditRun {
     handle->SetField(id, value.data(), static_cast<uint32_t>(value.size()));
     handle->Release();
     (*model_.records[*index])[id] = value;
+    Note(*index, id);
   }
 
   void RemoveField() {
@@ -173,12 +191,16 @@ class EditRun {
     handle->RemoveField(id);
     handle->Release();
     model_.records[*index]->erase(id);
+    Note(*index, id);
   }
 
   void DeleteRecord() {
     int32_t index = script_.Pick(static_cast<int>(model_.records.size()) + 2) - 1;
     db_->DeleteRecord(index);
+    Note(index, 0);
     if (index < 0 || index >= static_cast<int32_t>(model_.records.size())) return;
+    // Undoing the deletion brings back only the fields that have a definition.
+    if (model_.records[index]) before_.records[index]->erase(kUndefinedFieldId);
     model_.records[index].reset();
     while (!model_.records.empty() && !model_.records.back()) model_.records.pop_back();
   }
@@ -237,8 +259,10 @@ class EditRun {
   DatabasePtr db_;
   State model_;
   std::vector<State> undo_, redo_;
+  State before_;  // the state before the change that Edit is making
   int32_t level_ = 0;
   int step_ = 0;
+  std::string history_;  // the operations so far, for the report of a difference
 };
 
 }  // namespace
