@@ -71,6 +71,17 @@ std::string WithoutTrailer(std::string bytes) {
   return bytes;
 }
 
+// What playing a step back can restore of the state `from` when the step leads to `to`: a
+// record that the step deletes (by a deletion, or by taking back its creation) comes back with
+// the fields that have a definition only.
+State Restorable(State from, const State& to) {
+  for (size_t i = 0; i < from.records.size(); ++i) {
+    bool deleted = i >= to.records.size() || !to.records[i];
+    if (from.records[i] && deleted) from.records[i]->erase(kUndefinedFieldId);
+  }
+  return from;
+}
+
 class EditRun {
  public:
   EditRun(const uint8_t* data, size_t size) : script_(data, size) {}
@@ -128,10 +139,10 @@ class EditRun {
   // before it for undo, and what could be redone is gone.
   template <typename Change>
   void Edit(Change change) {
-    before_ = model_;
+    State before = model_;
     change();
     if (db_->CloseStep(step_) == 1) {
-      undo_.push_back(before_);
+      undo_.push_back(Restorable(before, model_));
       redo_.clear();
       ++level_;
     }
@@ -199,8 +210,6 @@ class EditRun {
     db_->DeleteRecord(index);
     Note(index, 0);
     if (index < 0 || index >= static_cast<int32_t>(model_.records.size())) return;
-    // Undoing the deletion brings back only the fields that have a definition.
-    if (model_.records[index]) before_.records[index]->erase(kUndefinedFieldId);
     model_.records[index].reset();
     while (!model_.records.empty() && !model_.records.back()) model_.records.pop_back();
   }
@@ -221,7 +230,7 @@ class EditRun {
     Check((db_->UndoStepMark(0) != -1) == !undo_.empty(), "undo steps differ from the model's");
     db_->Undo(nullptr);
     if (undo_.empty()) return;
-    redo_.push_back(model_);
+    redo_.push_back(Restorable(model_, undo_.back()));
     model_ = undo_.back();
     undo_.pop_back();
     --level_;
@@ -231,7 +240,7 @@ class EditRun {
     Check((db_->RedoStepMark(0) != -1) == !redo_.empty(), "redo steps differ from the model's");
     db_->Redo(nullptr);
     if (redo_.empty()) return;
-    undo_.push_back(model_);
+    undo_.push_back(Restorable(model_, redo_.back()));
     model_ = redo_.back();
     redo_.pop_back();
     ++level_;
@@ -259,7 +268,6 @@ class EditRun {
   DatabasePtr db_;
   State model_;
   std::vector<State> undo_, redo_;
-  State before_;  // the state before the change that Edit is making
   int32_t level_ = 0;
   int step_ = 0;
   std::string history_;  // the operations so far, for the report of a difference
