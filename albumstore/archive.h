@@ -14,6 +14,7 @@ namespace QV {
 // Thrown by value when an archive cannot deliver the bytes asked for.
 enum class Err : int32_t {
   kShortRead = 100005,  // a read got fewer bytes than asked
+  kTooLarge = 100006,   // a value too large for its format: refused before anything is written
 };
 
 class ARCBase {

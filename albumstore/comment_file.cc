@@ -24,6 +24,20 @@ constexpr uint32_t kMaxUnits = (INT32_MAX - kCommentFileFixedSize) / 2;
 
 bool IsLeadByte(unsigned char byte) { return platform::env().IsLeadByte(byte); }
 
+uint64_t CountCodeUnits(const char* text) {
+  uint64_t count = 0;
+  if (text == nullptr) return count;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    if (!IsLeadByte(*p)) {
+      ++count;
+    } else if (p[1] != 0) {
+      ++count;
+      ++p;
+    }
+  }
+  return count;
+}
+
 std::vector<uint16_t> ToCodeUnits(const char* text) {
   std::vector<uint16_t> units;
   if (text == nullptr) return units;
@@ -90,6 +104,9 @@ bool FromCodeUnits(std::string_view unitBytes, std::string& text, std::string& r
 }  // namespace
 
 void WriteCommentFile(ARCBase& archive, const QV_String& comment) {
+  // Counted before anything is built or written: a comment whose file could not be counted in
+  // 32 bits would be written as a corrupt file.
+  if (CountCodeUnits(comment.Text()) > kMaxUnits) throw Err::kTooLarge;
   std::vector<uint16_t> units = ToCodeUnits(comment.Text());
   WriteZeroU32s(archive, 8);
   WriteU32(archive, 0);

@@ -40,7 +40,8 @@ inline constexpr int32_t kCommentTextBlockSizeOffset = 116;
 inline constexpr int32_t kCommentUnitCountOffset = 120;
 
 // Writes the whole comment file. The comment is taken up to its terminating zero; a lead byte
-// that ends it has no trail byte, is no character and is left out.
+// that ends it has no trail byte, is no character and is left out. A comment of more units than
+// a file can count (about 2^30) is refused with Err::kTooLarge, as the reader refuses its file.
 void WriteCommentFile(ARCBase& archive, const QV_String& comment);
 
 // Checks that the bytes are a comment file as WriteCommentFile writes it and gives the comment

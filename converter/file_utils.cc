@@ -71,6 +71,17 @@ bool RemoveTree(const char* folder) {
   platform::Env& env = platform::env();
   QV_String withSlash = AddTrailingChar(folder, '\\');
   if (withSlash.IsAbsent()) return true;
+  QV_String bare = StripTrailingChar(withSlash.Text(), '\\');
+  // A folder that is itself a link or junction goes as a link: what it points to lies outside.
+  auto self = env.GetAttributes(bare.Text());
+  if (self && self->link) {
+    if (self->folder) {
+      env.RemoveFolder(bare.Text());
+    } else {
+      env.RemoveFile(bare.Text());
+    }
+    return true;
+  }
   QV_String pattern = QV_String::Concat(withSlash, QV_String("*.*"));
   if (auto entries = env.ListEntries(pattern.Text())) {
     for (const platform::DirEntry& entry : *entries) {
@@ -90,7 +101,7 @@ bool RemoveTree(const char* folder) {
       }
     }
   }
-  env.RemoveFolder(StripTrailingChar(withSlash.Text(), '\\').Text());
+  env.RemoveFolder(bare.Text());
   return true;
 }
 

@@ -46,7 +46,8 @@ void RemoveFile(const char* path);
 // which leaves the target deleted.
 bool CopyFileReplace(const char* source, const char* target);
 // Deletes everything inside the folder, then the folder itself; whatever cannot be deleted
-// stays. A link inside the tree is removed as a link and never followed. Always true.
+// stays. A link, inside the tree or the folder itself, is removed as a link and never
+// followed. Always true.
 bool RemoveTree(const char* folder);
 // True when the path (with or without a trailing backslash) names an existing folder.
 bool FolderExists(const char* path);

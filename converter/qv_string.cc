@@ -5,6 +5,8 @@
 #include <limits>
 #include <new>
 
+#include "platform/env.h"
+
 namespace QV {
 namespace {
 
@@ -100,8 +102,16 @@ QV_String QV_String::Concat(const QV_String& a, const QV_String& b) {
 bool QV_String::EqualsNoCase(const QV_String& other) const {
   if (IsAbsent() || other.IsAbsent()) return IsAbsent() && other.IsAbsent();
   if (size_ != other.size_) return false;
+  // Only ASCII letters are folded. The trail byte of a double-byte character may look like a
+  // letter (ア is 83 41, ヂ is 83 61), so walk by characters and compare those exactly.
+  platform::Env& env = platform::env();
   for (int32_t i = 0; i < Length(); ++i) {
-    if (AsciiUpper(text_[i]) != AsciiUpper(other.text_[i])) return false;
+    if (env.IsLeadByte(static_cast<unsigned char>(text_[i])) && i + 1 < Length()) {
+      if (text_[i] != other.text_[i] || text_[i + 1] != other.text_[i + 1]) return false;
+      ++i;
+    } else if (AsciiUpper(text_[i]) != AsciiUpper(other.text_[i])) {
+      return false;
+    }
   }
   return true;
 }

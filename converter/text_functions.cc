@@ -122,6 +122,28 @@ QV_String EscapeText(const char* text, const char* set) {
   return escaped;
 }
 
+QV_String UnescapeText(const char* text, const char* set) {
+  if (text == nullptr) return QV_String();
+  int32_t setSize = set != nullptr ? LengthOf(set) : 0;
+  QV_String plain("");
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (IsLead(*p)) {
+      plain.AppendChar(*p);
+      if (p[1] == '\0') break;
+      plain.AppendChar(*++p);
+    } else if (p[0] == '_' && p[1] == '*') {
+      plain.AppendChar('_');
+      ++p;
+    } else if (p[0] == '_' && p[1] >= '0' && p[1] - '0' < setSize) {
+      plain.AppendChar(set[p[1] - '0']);
+      ++p;
+    } else {
+      plain.AppendChar(*p);
+    }
+  }
+  return plain;
+}
+
 int32_t LastChar(const char* text) {
   if (text == nullptr) return 0;
   int32_t last = 0;

@@ -33,6 +33,8 @@ QV_String JoinText(const StringArray& pieces, const char* separator);
 QV_String JoinWithChar(const StringArray& pieces, char c);
 // Encodes '_' as "_*" and the byte at index k of the set as '_' followed by the digit k.
 QV_String EscapeText(const char* text, const char* set);
+// The inverse of EscapeText with the same set; any other '_' sequence stays as it is.
+QV_String UnescapeText(const char* text, const char* set);
 // The code of the last character (lead * 256 + trail for a double-byte one), 0 for no text.
 int32_t LastChar(const char* text);
 QV_String AddTrailingChar(const char* text, char c);

@@ -54,11 +54,11 @@ void RecordDatabase::JournalDeletedRecord(int32_t index) {
   // so the fields are recorded from the last to the first to come back in their order. Of two
   // fields with one id only the first is kept, as it is the one that reads see.
   for (int32_t i = fields.count() - 1; i >= 0; --i) {
-    const EntryBlock* block = ReadableBlock(fields[i]);
+    const EntryBlock* block = fields[i];
     if (block == nullptr || !IsDefinedField(block->key())) continue;
     bool shadowed = false;
     for (int32_t j = 0; j < i && !shadowed; ++j) {
-      const EntryBlock* earlier = ReadableBlock(fields[j]);
+      const EntryBlock* earlier = fields[j];
       shadowed = earlier != nullptr && earlier->key() == block->key();
     }
     if (!shadowed) JournalFieldValue(index, block->key(), block);

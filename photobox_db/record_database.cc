@@ -26,17 +26,6 @@ bool RecordDatabase::InMappedFile(const void* address) const {
   return byte >= mappedFile_->data() && byte < mappedFile_->data() + mappedFile_->size();
 }
 
-const EntryBlock* RecordDatabase::ReadableBlock(const EntryBlock* block) const {
-  if (block == nullptr || !InMappedFile(block)) return block;
-  // The loader has made sure that the key and length words lie in the file.
-  uint64_t offset = reinterpret_cast<const unsigned char*>(block) - mappedFile_->data();
-  uint32_t lengthWord;
-  std::memcpy(&lengthWord, block->value() - 4, sizeof lengthWord);
-  if (lengthWord > EntryBlock::kMaxLength) return nullptr;
-  if (offset + EntryBlock::kHeaderSize + lengthWord > mappedFile_->size()) return nullptr;
-  return block;
-}
-
 void RecordDatabase::FreeBlock(const EntryBlock* block) const {
   if (block != nullptr && !InMappedFile(block)) EntryBlock::Free(block);
 }
@@ -53,7 +42,14 @@ void RecordDatabase::DiscardContents() {
   recordSlots_.Remove(0, recordSlots_.count());
   loadedLists_.Clear();
   // A view unregisters itself as it goes, so take them from the end.
-  while (views_.count() > 0) views_[views_.count() - 1].view->Destroy();
+  while (views_.count() > 0) {
+    RecordView* last = views_[views_.count() - 1].view;
+    if (last != nullptr) {
+      last->Destroy();
+    } else {
+      views_.Remove(views_.count() - 1, 1);
+    }
+  }
   highestFieldId_ = 0;
 }
 
@@ -132,9 +128,15 @@ void RecordDatabase::UnregisterView(RecordView* view) {
   }
 }
 
+RecordView* RecordDatabase::viewAt(int32_t position) {
+  RegisteredView& entry = views_[position];
+  if (entry.view == nullptr) entry.view = new RecordView(this);  // in its place in the list
+  return entry.view;
+}
+
 RecordView* RecordDatabase::StoredView(int32_t n) {
   for (int32_t i = 0; i < views_.count(); ++i) {
-    if (views_[i].stored != 0 && n-- == 0) return views_[i].view;
+    if (views_[i].stored != 0 && n-- == 0) return viewAt(i);
   }
   return nullptr;
 }
@@ -244,23 +246,29 @@ void RecordDatabase::AddFreeSlot(int32_t index) {
 void RecordDatabase::BeforeFieldChange(RecordHandle* handle, int32_t fieldId,
                                        const EntryBlock* oldBlock) {
   for (int32_t i = views_.count() - 1; i >= 0; --i) {
-    views_[i].view->FieldChanging(*handle, fieldId);
+    if (RecordView* view = views_[i].view) view->FieldChanging(*handle, fieldId);
   }
   JournalFieldValue(handle->index_, fieldId, oldBlock);
 }
 
 void RecordDatabase::AfterFieldChange(RecordHandle* handle, int32_t fieldId) {
-  for (int32_t i = views_.count() - 1; i >= 0; --i) views_[i].view->FieldChanged(*handle, fieldId);
+  for (int32_t i = views_.count() - 1; i >= 0; --i) {
+    if (RecordView* view = views_[i].view) view->FieldChanged(*handle, fieldId);
+  }
 }
 
 void RecordDatabase::RecordCreated(RecordHandle* handle) {
-  for (int32_t i = views_.count() - 1; i >= 0; --i) views_[i].view->RecordCreated(*handle);
+  for (int32_t i = views_.count() - 1; i >= 0; --i) {
+    if (RecordView* view = views_[i].view) view->RecordCreated(*handle);
+  }
   if (freeSlotsBuilt_) RemoveFreeSlot(handle->index_);
   recording_->Record(handle->index_, kJournalRecordCreated, nullptr, 0);
 }
 
 void RecordDatabase::RecordDeleting(int32_t index) {
-  for (int32_t i = views_.count() - 1; i >= 0; --i) views_[i].view->RecordDeleting(index);
+  for (int32_t i = views_.count() - 1; i >= 0; --i) {
+    if (RecordView* view = views_[i].view) view->RecordDeleting(index);
+  }
   // Journaled before the slot is offered for reuse: running out of memory while journaling
   // then leaves the record in place and out of the free-slot list.
   JournalDeletedRecord(index);

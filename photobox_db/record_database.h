@@ -67,7 +67,8 @@ class RecordDatabase {
   // writing deletes the partly written file, leaves the database as it was and reaches the
   // caller as SaveFailure (or std::bad_alloc).
   // Replaces the database's own file, keeping the previous one as path + ".bak" and writing
-  // through path + ".$$$"; 1 when the file was replaced.
+  // through path + ".$$$"; 1 when the file was replaced. Whichever step fails, the disk keeps
+  // a complete copy, old or new, and the next Save finishes what this one could not.
   virtual int32_t Save();
   // Writes the database to a new file at path and continues on it; 1 on success.
   virtual int32_t SaveAs(const char* path);
@@ -108,14 +109,13 @@ class RecordDatabase {
   EntryList recordSlot(int32_t index) const { return recordSlots_[index]; }
   int32_t viewCount() const { return views_.count(); }
   bool viewStored(int32_t position) const { return views_[position].stored != 0; }
-  RecordView* viewAt(int32_t position) const { return views_[position].view; }
+  // Whether the view at that position has been made: the stored view of an empty index
+  // definition is made when first asked for (viewAt, StoredView), and is until then an empty,
+  // unnamed view.
+  bool viewMade(int32_t position) const { return views_[position].view != nullptr; }
+  RecordView* viewAt(int32_t position);
   const std::string& path() const { return path_; }
   bool mapped() const { return mappedFile_ != nullptr; }
-
-  // The block, or null when it lies in the mapped file and its length runs past the file's end
-  // or has bit 31 set: the directory-driven load does not read values, so a damaged one is
-  // found when it is used, and then reads as an empty field slot.
-  const EntryBlock* ReadableBlock(const EntryBlock* block) const;
 
  protected:
   explicit RecordDatabase(const std::string& path);
@@ -130,6 +130,9 @@ class RecordDatabase {
   friend class XpbWriter;
 
   struct RegisteredView {
+    // Null for the stored view of an empty index definition, not made yet: a file may hold
+    // millions of one-byte definitions, and a view costs over a hundred bytes. It needs no
+    // maintenance meanwhile, as a view starts stale.
     RecordView* view;
     int32_t stored;
   };

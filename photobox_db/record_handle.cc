@@ -52,7 +52,7 @@ int32_t RecordHandle::FindFieldSlot(int32_t fieldId, bool insert) {
   if (fields == nullptr) return -1;
   int32_t firstEmpty = -1;
   for (int32_t i = 0; i < fields->count(); ++i) {
-    const EntryBlock* block = database_->ReadableBlock((*fields)[i]);
+    const EntryBlock* block = (*fields)[i];
     if (block == nullptr) {
       if (firstEmpty < 0) firstEmpty = i;
     } else if (block->key() == fieldId) {
@@ -76,7 +76,7 @@ int32_t RecordHandle::CopyField(int32_t fieldId, void* buffer, uint32_t bufferSi
 int32_t RecordHandle::SetField(int32_t fieldId, const void* bytes, uint32_t length) {
   int32_t position = FindFieldSlot(fieldId, length != 0);
   if (position < 0) return 0;
-  const EntryBlock* old = database_->ReadableBlock((*Fields())[position]);
+  const EntryBlock* old = (*Fields())[position];
   if (old != nullptr && SameValue(old, bytes, length)) return 0;
   if (old == nullptr && length == 0) return 0;
   // The new block is made first: running out of memory then leaves the old value in place.
@@ -98,7 +98,7 @@ int32_t RecordHandle::SetField(int32_t fieldId, const void* bytes, uint32_t leng
 const void* RecordHandle::GetField(int32_t fieldId, uint32_t* outLength) {
   EntryList* fields = Fields();
   for (int32_t i = 0; fields != nullptr && i < fields->count(); ++i) {
-    const EntryBlock* block = database_->ReadableBlock((*fields)[i]);
+    const EntryBlock* block = (*fields)[i];
     if (block != nullptr && block->key() == fieldId) {
       *outLength = block->length();
       return block->value();
@@ -116,8 +116,7 @@ int32_t RecordHandle::JournalField(int32_t fieldId) {
   // An explicit request: recorded even when this handle's changes are not, so that a client can
   // keep a value for undo and then change it many times without journaling each change.
   int32_t position = FindFieldSlot(fieldId, false);
-  const EntryBlock* block =
-      position < 0 ? nullptr : database_->ReadableBlock((*Fields())[position]);
+  const EntryBlock* block = position < 0 ? nullptr : (*Fields())[position];
   database_->JournalFieldValue(index_, fieldId, block);
   return 1;
 }
@@ -129,7 +128,7 @@ const void* RecordHandle::FieldAt(int32_t n, int32_t* outFieldId, uint32_t* outL
   *outLength = 0;
   if (fields == nullptr || n < 0 || n >= fields->count()) return nullptr;
   for (int32_t i = 0; i < fields->count(); ++i) {
-    const EntryBlock* block = database_->ReadableBlock((*fields)[i]);
+    const EntryBlock* block = (*fields)[i];
     if (block != nullptr && n-- == 0) {
       *outFieldId = block->key();
       *outLength = block->length();

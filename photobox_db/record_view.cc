@@ -117,8 +117,16 @@ void RecordView::AppendFilterTerm(ViewOperand* operand, FilterOperator op) {
   filter_.Append({operand, op});
 }
 
+void RecordView::AppendFilterTerms(const FilterTerm* terms, int32_t count) {
+  if (count > 0) filter_.Insert(filter_.count(), count, terms);
+}
+
 void RecordView::AppendSecondaryComparator(ViewOperand* operand) {
   secondaryComparators_.Append(operand);
+}
+
+void RecordView::AppendSecondaryComparators(ViewOperand* const* operands, int32_t count) {
+  if (count > 0) secondaryComparators_.Insert(secondaryComparators_.count(), count, operands);
 }
 
 void RecordView::SetGroupKey(ViewOperand* operand) {

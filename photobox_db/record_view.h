@@ -94,9 +94,12 @@ class RecordView {
   ViewOperand* sortComparator() const { return sortComparator_; }
   int32_t sortFieldId() const { return sortFieldId_; }
 
-  // Building a view from an index definition; each operand now belongs to the view.
+  // Building a view from an index definition; each operand now belongs to the view. A loader
+  // appends all the terms of a definition at once: the tables are copied on every change.
   void AppendFilterTerm(ViewOperand* operand, FilterOperator op);
+  void AppendFilterTerms(const FilterTerm* terms, int32_t count);
   void AppendSecondaryComparator(ViewOperand* operand);
+  void AppendSecondaryComparators(ViewOperand* const* operands, int32_t count);
   void SetGroupKey(ViewOperand* operand);
   void SetSortComparator(ViewOperand* operand);
 

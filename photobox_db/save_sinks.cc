@@ -54,6 +54,7 @@ void ClientAdapter::WriteEntryBlock(const EntryBlock** element) {
 
 void Adopter::WriteEntryBlock(const EntryBlock** element) {
   const EntryBlock* old = *element;
+  if (old == nullptr) filledEmptySlots_ = true;
   *element = reinterpret_cast<const EntryBlock*>(view_ + offset_);
   offset_ += EntryBlock::kHeaderSize + ValueLength(old);
   database_.FreeBlock(old);

@@ -60,11 +60,14 @@ class Adopter : public SaveSink {
   void WriteBytes(const void*, uint32_t length) override { offset_ += length; }
   void WriteEntryBlock(const EntryBlock** element) override;
   uint64_t CurrentOffset() override { return offset_; }
+  // Whether a missing entry became a block of field 0, which views may read.
+  bool filledEmptySlots() const { return filledEmptySlots_; }
 
  private:
   const unsigned char* view_;
   RecordDatabase& database_;
   uint64_t offset_ = 0;
+  bool filledEmptySlots_ = false;
 };
 
 // Replaces every block that lies in the database's mapped file by a copy in the engine's heap,

@@ -1,6 +1,7 @@
 #include "photobox_db/xpb_loader.h"
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@ namespace photobox {
 namespace {
 
 constexpr uint32_t kWordSize = 4;
+constexpr uint64_t kReadAhead = 4096;
 
 // An operand reads its encoding through this, bounded by the end of the file.
 class ReaderStream : public OperandStream {
@@ -46,6 +48,63 @@ bool IsValidProperty(const EntryBlock* block) {
   return block->key() > 0 && nameArea <= block->length() &&
          std::memchr(block->value(), '\0', nameArea) != nullptr;
 }
+
+// What one index definition holds, gathered before its view is made, so that the view's
+// tables are filled once rather than copied for every letter, and a definition that is
+// abandoned or dropped makes no view at all. Operands not handed to a view are released.
+struct PendingDefinition {
+  std::vector<FilterTerm> filter;
+  std::vector<ViewOperand*> secondaryComparators;
+  ViewOperand* groupKey = nullptr;
+  ViewOperand* sortComparator = nullptr;
+  std::optional<std::string> name;
+
+  PendingDefinition() = default;
+  PendingDefinition(const PendingDefinition&) = delete;
+  PendingDefinition& operator=(const PendingDefinition&) = delete;
+  ~PendingDefinition() {
+    for (const FilterTerm& term : filter) term.operand->Release();
+    for (ViewOperand* operand : secondaryComparators) operand->Release();
+    Replace(groupKey, nullptr);
+    Replace(sortComparator, nullptr);
+  }
+
+  static void Replace(ViewOperand*& slot, ViewOperand* operand) {
+    if (slot != nullptr) slot->Release();
+    slot = operand;
+  }
+
+  // Three nots in a row act as one and four as two (a not gives 0 or 1, whatever it is given),
+  // so a run of them never needs more than two terms.
+  void AddNot() {
+    size_t n = filter.size();
+    bool afterTwoNots = n >= 2 && filter[n - 1].op == FilterOperator::kNot &&
+                        filter[n - 2].op == FilterOperator::kNot;
+    if (afterTwoNots) {
+      filter.pop_back();  // the placeholder needs no release
+    } else {
+      filter.push_back({NotTermPlaceholder(), FilterOperator::kNot});
+    }
+  }
+
+  bool empty() const {
+    return filter.empty() && secondaryComparators.empty() && groupKey == nullptr &&
+           sortComparator == nullptr && !name;
+  }
+
+  RecordView* MakeView(RecordDatabase& database) {
+    RecordView* view = RecordView::Create(&database);
+    view->AppendFilterTerms(filter.data(), static_cast<int32_t>(filter.size()));
+    filter.clear();
+    view->AppendSecondaryComparators(secondaryComparators.data(),
+                                     static_cast<int32_t>(secondaryComparators.size()));
+    secondaryComparators.clear();
+    view->SetGroupKey(std::exchange(groupKey, nullptr));
+    view->SetSortComparator(std::exchange(sortComparator, nullptr));
+    if (name) view->SetName(name->c_str());
+    return view;
+  }
+};
 
 // Whether count items of at least itemSize bytes each can follow in the reader: counts from
 // the file are checked before anything is allocated for them.
@@ -170,6 +229,9 @@ LoadResult XpbLoader::LoadRecordsByDirectory(ByteReader& data, ByteReader& sizes
       return LoadResult::kFailed;
     }
     if (!data.Skip(kWordSize)) return LoadResult::kFailed;  // the chunk's own block count
+    // The length words are read in file order: asking for the bytes a page ahead keeps the
+    // memory busy while this record's words are checked.
+    if (data.remaining() > kReadAhead) __builtin_prefetch(data.At(data.position() + kReadAhead));
     if (blocks == 0) {
       slots.Append(EntryList());  // an empty slot: a deleted record
       continue;
@@ -180,10 +242,10 @@ LoadResult XpbLoader::LoadRecordsByDirectory(ByteReader& data, ByteReader& sizes
     for (int32_t j = 0; j < blocks; ++j) {
       uint32_t blockSize = 0;
       sizes.ReadU32(&blockSize);
-      // Only the block's place is checked here: its value is not read until it is used
-      // (RecordDatabase::ReadableBlock), so that opening touches no value at all.
-      if (data.remaining() < EntryBlock::kHeaderSize) return LoadResult::kFailed;
-      fields[j] = reinterpret_cast<const EntryBlock*>(data.At(data.position()));
+      // Every block's length word is checked now, as the sequential form checks it: a value
+      // that could not be read must stop the open, not drop out of the records unseen. The
+      // value itself is neither read nor copied.
+      if ((fields[j] = BlockInPlace(data)) == nullptr) return LoadResult::kFailed;
       if (!data.Skip(blockSize)) return LoadResult::kFailed;
     }
   }
@@ -272,6 +334,9 @@ bool XpbLoader::ReadRecords(ByteReader& reader) {
 XpbLoader::IndexResult XpbLoader::ReadIndexDefinitions(ByteReader& reader) {
   int32_t count;
   if (!reader.ReadI32(&count)) return IndexResult::kAbandoned;
+  // Each definition takes at least its end letter: room for them all at once, when the file
+  // can hold that many, rather than growing the view list again and again.
+  if (CountFits(count, 1, reader)) database_.views_.Reserve(database_.views_.count() + count);
   for (int32_t i = 0; i < count; ++i) {
     if (!ReadIndexDefinition(reader)) return IndexResult::kAbandoned;
   }
@@ -279,52 +344,52 @@ XpbLoader::IndexResult XpbLoader::ReadIndexDefinitions(ByteReader& reader) {
 }
 
 bool XpbLoader::ReadIndexDefinition(ByteReader& reader) {
-  RecordView* view = RecordView::Create(&database_);
-  auto abandon = [view] {
-    view->Release();
-    return false;
-  };
+  PendingDefinition definition;
   for (;;) {
     unsigned char letter;
-    if (!reader.ReadByte(&letter)) return abandon();
+    if (!reader.ReadByte(&letter)) return false;
     const char* filter = letter != 0 ? std::strchr(xpb::kFilterLetters, letter) : nullptr;
     if (letter == xpb::kFilterLetters[static_cast<int32_t>(FilterOperator::kNot)]) {
       // A not term's operand writes nothing, so nothing of it follows the letter: asking the
       // factory would hand it the next element's bytes.
-      view->AppendFilterTerm(NotTermPlaceholder(), FilterOperator::kNot);
+      definition.AddNot();
       continue;
     }
     bool isOperand = filter != nullptr || letter == xpb::kSecondaryComparatorLetter ||
                      letter == xpb::kGroupKeyLetter || letter == xpb::kSortComparatorLetter;
     if (isOperand) {
-      if (operandFactory_ == nullptr) return abandon();
+      if (operandFactory_ == nullptr) return false;
       ReaderStream stream(reader);
       ViewOperand* operand = operandFactory_->ReadOperand(stream);
-      if (operand == nullptr) return abandon();
+      if (operand == nullptr) return false;
       if (filter != nullptr) {
-        view->AppendFilterTerm(operand, static_cast<FilterOperator>(filter - xpb::kFilterLetters));
+        definition.filter.push_back(
+            {operand, static_cast<FilterOperator>(filter - xpb::kFilterLetters)});
       } else if (letter == xpb::kSecondaryComparatorLetter) {
-        view->AppendSecondaryComparator(operand);
+        definition.secondaryComparators.push_back(operand);
       } else if (letter == xpb::kGroupKeyLetter) {
-        view->SetGroupKey(operand);
+        definition.Replace(definition.groupKey, operand);
       } else {
-        view->SetSortComparator(operand);
+        definition.Replace(definition.sortComparator, operand);
       }
     } else if (letter == xpb::kViewNameLetter) {
       std::string name;
       unsigned char c;
       while (name.size() < xpb::kMaxViewNameLength) {
-        if (!reader.ReadByte(&c)) return abandon();
+        if (!reader.ReadByte(&c)) return false;
         if (c == '\0') break;
         name += static_cast<char>(c);
       }
-      view->SetName(name.c_str());
+      definition.name = std::move(name);
     } else if (letter == xpb::kDefinitionEndLetter) {
-      database_.SetViewStored(view, true);
+      if (definition.empty()) {
+        database_.views_.Append({nullptr, 1});  // made when first asked for
+      } else {
+        database_.SetViewStored(definition.MakeView(database_), true);
+      }
       return true;
     } else {
-      view->Release();  // an unknown letter drops this definition only
-      return true;
+      return true;  // an unknown letter drops this definition only
     }
   }
 }

@@ -32,23 +32,15 @@ uint32_t XpbWriter::SizeOf(const EntryBlock* block) {
   return block == nullptr ? EntryBlock::kHeaderSize : block->totalSize();
 }
 
-void XpbWriter::DropDamagedBlocks() {
-  for (int32_t r = 0; r < database_.recordSlots_.count(); ++r) {
-    EntryList& fields = database_.recordSlots_[r];
-    for (int32_t f = 0; f < fields.count(); ++f) {
-      if (database_.ReadableBlock(fields[f]) == nullptr) fields[f] = nullptr;
-    }
-  }
-}
-
+// The stored views are walked in one pass over the view list: asking for the n-th stored view
+// for every n would scan the list from its start each time, and a file may define a great many.
 int32_t XpbWriter::StoredViewCount() {
   int32_t count = 0;
-  while (database_.StoredView(count) != nullptr) ++count;
+  for (int32_t i = 0; i < database_.viewCount(); ++i) count += database_.viewStored(i) ? 1 : 0;
   return count;
 }
 
 void XpbWriter::WriteImage(SaveSink& sink) {
-  DropDamagedBlocks();
   Offsets at{};
   WriteHeader(sink);
   WriteBlockChunks(sink, at);
@@ -99,8 +91,13 @@ void XpbWriter::WriteBlockChunks(SaveSink& sink, Offsets& at) {
 void XpbWriter::WriteIndexDefinitions(SaveSink& sink) {
   WriteTag(sink, xpb::kTagIndexDefinitions);
   WriteWord(sink, static_cast<uint32_t>(StoredViewCount()));
-  for (int32_t n = 0; RecordView* view = database_.StoredView(n); ++n) {
-    view->WriteIndexDefinition(sink);
+  for (int32_t i = 0; i < database_.viewCount(); ++i) {
+    if (!database_.viewStored(i)) continue;
+    if (database_.viewMade(i)) {
+      database_.viewAt(i)->WriteIndexDefinition(sink);
+    } else {
+      sink.WriteBytes(&xpb::kDefinitionEndLetter, 1);  // an empty definition stays one
+    }
   }
 }
 

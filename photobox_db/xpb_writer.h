@@ -42,8 +42,6 @@ class XpbWriter {
   static void WriteZeros(SaveSink& sink, uint32_t count);
   static uint32_t OffsetOf(SaveSink& sink);
   static uint32_t SizeOf(const EntryBlock* block);
-  // Damaged values of a mapped file read as empty field slots; the image writes them so.
-  void DropDamagedBlocks();
   int32_t StoredViewCount();
 
   RecordDatabase& database_;

@@ -52,6 +52,9 @@ class MappedFile {
   virtual const unsigned char* data() const = 0;
   virtual unsigned char* writableData() = 0;  // null for a read-only mapping
   virtual uint64_t size() const = 0;
+  // Writes the changed pages through to the disk, and the file's own data with them, so that
+  // they survive a power cut; false when that fails.
+  virtual bool Flush() = 0;
 };
 
 // A private heap for many small blocks that live as long as the objects of one subsystem.
@@ -60,6 +63,13 @@ class Heap {
   virtual ~Heap() = default;
   virtual void* Allocate(size_t bytes) = 0;  // null when memory is exhausted
   virtual void Free(void* block) = 0;
+};
+
+// A named, system-wide mutex opened by this process. Destroying it releases the mutex (when this
+// process owns it) and closes the handle; the mutex exists as long as any process holds a handle.
+class NamedMutex {
+ public:
+  virtual ~NamedMutex() = default;
 };
 
 // What a look-up of attributes found: the attributes, or why there are none.
@@ -113,6 +123,9 @@ class Env {
   // Copies bytes and attributes; with failIfExists an existing target makes the copy fail.
   virtual bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) = 0;
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+  // Renames, replacing an existing file at to in the same step (never a folder or a read-only
+  // file), so that no moment passes without a file of that name.
+  virtual bool RenameReplacing(const std::string& from, const std::string& to) = 0;
   // Attributes of the entry itself (a link is not followed); none when it does not exist.
   virtual std::optional<FileAttributes> GetAttributes(const std::string& path) = 0;
   // Clears the read-only attribute. A link is left alone.
@@ -139,6 +152,22 @@ class Env {
   virtual std::string ModulePath() = 0;
   // The folder for temporary files, with a trailing backslash.
   virtual std::string TempFolder() = 0;
+  // Makes a new, empty file with a unique name in the folder (which ends with a backslash), named
+  // as GetTempFileNameA names it: the prefix's first three characters, four hexadecimal digits
+  // and ".tmp". None when no file can be made there.
+  virtual std::optional<std::string> CreateTempFile(const std::string& folder,
+                                                    const std::string& prefix) = 0;
+  // The path with every component in its long form (no 8.3 short names); the path unchanged
+  // when it cannot be resolved.
+  virtual std::string LongPath(const std::string& path) = 0;
+
+  // Other programs.
+  // Creates the named mutex, owned by the caller, or opens it when it exists already; then
+  // *alreadyExisted is true and the caller does not own it. None when it can be neither.
+  virtual std::unique_ptr<NamedMutex> CreateNamedMutex(const std::string& name,
+                                                       bool* alreadyExisted) = 0;
+  // Whether a top-level window of the class is open, whatever its title.
+  virtual bool IsWindowClassOpen(const std::string& className) = 0;
 
   // Profile (INI) files, with the semantics of GetPrivateProfileStringA: the value of the key,
   // or defaultValue when the file, section or key is missing, cut to bufferSize - 1 bytes.
@@ -186,6 +215,9 @@ class EnvWrapper : public Env {
   bool RenameFile(const std::string& from, const std::string& to) override {
     return target_.RenameFile(from, to);
   }
+  bool RenameReplacing(const std::string& from, const std::string& to) override {
+    return target_.RenameReplacing(from, to);
+  }
   std::optional<FileAttributes> GetAttributes(const std::string& path) override {
     return target_.GetAttributes(path);
   }
@@ -204,6 +236,18 @@ class EnvWrapper : public Env {
   }
   std::string ModulePath() override { return target_.ModulePath(); }
   std::string TempFolder() override { return target_.TempFolder(); }
+  std::optional<std::string> CreateTempFile(const std::string& folder,
+                                            const std::string& prefix) override {
+    return target_.CreateTempFile(folder, prefix);
+  }
+  std::string LongPath(const std::string& path) override { return target_.LongPath(path); }
+  std::unique_ptr<NamedMutex> CreateNamedMutex(const std::string& name,
+                                               bool* alreadyExisted) override {
+    return target_.CreateNamedMutex(name, alreadyExisted);
+  }
+  bool IsWindowClassOpen(const std::string& className) override {
+    return target_.IsWindowClassOpen(className);
+  }
   std::string ReadProfileString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue, size_t bufferSize,
                                 const std::string& path) override {

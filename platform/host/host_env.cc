@@ -3,19 +3,24 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <iconv.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
 
 #include "platform/env.h"
 #include "platform/host/host_paths.h"
+#include "platform/host/open_windows.h"
 #include "platform/host/profile_file.h"
 #include "platform/host/registry_file.h"
 #include "platform/host/string_resources.h"
@@ -108,12 +113,14 @@ HeldFiles& Held() {
 
 class HostMappedFile : public MappedFile {
  public:
-  HostMappedFile(void* address, uint64_t size, bool writable, HeldFiles::Id id)
-      : address_(address), size_(size), writable_(writable), id_(id) {
+  // Keeps the file open: the data of a written file reaches the disk through it.
+  HostMappedFile(int fd, void* address, uint64_t size, bool writable, HeldFiles::Id id)
+      : fd_(fd), address_(address), size_(size), writable_(writable), id_(id) {
     Held().Hold(id_, writable_);
   }
   ~HostMappedFile() override {
     ::munmap(address_, size_);
+    ::close(fd_);
     Held().Let(id_, writable_);
   }
   const unsigned char* data() const override { return static_cast<unsigned char*>(address_); }
@@ -121,30 +128,35 @@ class HostMappedFile : public MappedFile {
     return writable_ ? static_cast<unsigned char*>(address_) : nullptr;
   }
   uint64_t size() const override { return size_; }
+  bool Flush() override {
+    if (!writable_) return true;  // nothing to write
+    return ::msync(address_, size_, MS_SYNC) == 0 && ::fsync(fd_) == 0;
+  }
 
  private:
+  int fd_;
   void* address_;
   uint64_t size_;
   bool writable_;
   HeldFiles::Id id_;
 };
 
-// Maps the whole of an open file, sized to newSize first when one is given; closes the file.
+// Maps the whole of an open file, sized to newSize first when one is given; the mapping takes
+// the file over, and a failure closes it.
 std::unique_ptr<MappedFile> MapOpenFile(int fd, bool writable, std::optional<uint64_t> newSize) {
   struct stat st;
-  std::unique_ptr<MappedFile> mapped;
   if ((!newSize || ::ftruncate(fd, static_cast<off_t>(*newSize)) == 0) && ::fstat(fd, &st) == 0 &&
       S_ISREG(st.st_mode) && st.st_size > 0) {
     uint64_t size = static_cast<uint64_t>(st.st_size);
     int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
     void* address = ::mmap(nullptr, size, protection, MAP_SHARED, fd, 0);
     if (address != MAP_FAILED) {
-      mapped = std::make_unique<HostMappedFile>(address, size, writable,
-                                                HeldFiles::Id{st.st_dev, st.st_ino});
+      return std::make_unique<HostMappedFile>(fd, address, size, writable,
+                                              HeldFiles::Id{st.st_dev, st.st_ino});
     }
   }
-  ::close(fd);  // the mapping keeps the file's pages
-  return mapped;
+  ::close(fd);
+  return nullptr;
 }
 
 class MallocHeap : public Heap {
@@ -191,6 +203,33 @@ void SplitLast(const std::string& hostPath, std::string* folder, std::string* la
 
 bool EnsureFolder(const std::string& hostPath) {
   return ::mkdir(hostPath.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+// A named mutex is a lock file under the root, locked for as long as the handle lives: a second
+// handle, in this process or another, finds it locked and so learns that the mutex exists.
+class LockFileMutex : public NamedMutex {
+ public:
+  explicit LockFileMutex(int fd) : fd_(fd) {}
+  ~LockFileMutex() override { ::close(fd_); }  // closing drops the lock
+
+ private:
+  int fd_;
+};
+
+// Mutex names may hold backslashes ("Local\...") and any other byte: keep letters and digits,
+// write the rest as %XX.
+std::string LockFileName(const std::string& mutexName) {
+  std::string name;
+  for (unsigned char c : mutexName) {
+    if (std::isalnum(c) || c == '_' || c == '-' || c == '.') {
+      name += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      name += hex;
+    }
+  }
+  return name;
 }
 
 // The folders the stand-in gives as the user's special folders, below the root.
@@ -347,6 +386,17 @@ class HostEnv : public Env {
     return ::rename(source.c_str(), target.c_str()) == 0;
   }
 
+  bool RenameReplacing(const std::string& from, const std::string& to) override {
+    std::string source = host::ToHostPath(from), target = host::ToHostPath(to);
+    // Like MoveFileEx, which replaces neither a folder nor a read-only or held file.
+    auto existing = AttributesOf(target);
+    if (existing && (existing->folder || existing->readOnly || Held().IsHeld(target))) {
+      return false;
+    }
+    if (Held().IsHeld(source)) return false;
+    return ::rename(source.c_str(), target.c_str()) == 0;
+  }
+
   std::optional<FileAttributes> GetAttributes(const std::string& path) override {
     return AttributesOf(host::ToHostPath(path));
   }
@@ -401,15 +451,21 @@ class HostEnv : public Env {
     }
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return std::nullopt;
+    // The end of the listing and an error both end the loop; only errno tells them apart. A
+    // listing cut short is no listing: a caller would take the missing names for free ones.
+    errno = 0;
     while (const dirent* d = ::readdir(dir)) {
       std::string name = d->d_name;
-      if (!MatchesPattern(last, name)) continue;
-      if (auto attributes = AttributesOf(folder + "/" + name)) {
-        entries.push_back({name, *attributes});
+      if (MatchesPattern(last, name)) {
+        if (auto attributes = AttributesOf(folder + "/" + name)) {
+          entries.push_back({name, *attributes});
+        }
       }
+      errno = 0;
     }
+    int error = errno;
     ::closedir(dir);
-    if (entries.empty()) return std::nullopt;
+    if (error != 0 || entries.empty()) return std::nullopt;
     return entries;
   }
 
@@ -432,6 +488,46 @@ class HostEnv : public Env {
     EnsureFolder(root + "/c");
     EnsureFolder(root + "/c/Temp");
     return "C:\\Temp\\";
+  }
+
+  std::optional<std::string> CreateTempFile(const std::string& folder,
+                                            const std::string& prefix) override {
+    static std::atomic<unsigned> counter{static_cast<unsigned>(::getpid())};
+    std::string stem = prefix.substr(0, 3);
+    for (int attempt = 0; attempt < 0x10000; ++attempt) {
+      unsigned number = counter++ & 0xFFFF;
+      if (number == 0) continue;  // GetTempFileNameA never uses 0
+      char digits[8];
+      std::snprintf(digits, sizeof digits, "%04X", number);
+      std::string path = folder + stem + digits + ".tmp";
+      int fd =
+          ::open(host::ToHostPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        ::close(fd);
+        return path;
+      }
+      if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+  }
+
+  std::string LongPath(const std::string& path) override { return path; }  // no short names
+
+  std::unique_ptr<NamedMutex> CreateNamedMutex(const std::string& name,
+                                               bool* alreadyExisted) override {
+    *alreadyExisted = false;
+    std::string folder = host::Root() + "/mutexes";
+    EnsureFolder(host::Root());
+    EnsureFolder(folder);
+    std::string path = folder + "/" + LockFileName(name);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) *alreadyExisted = true;
+    return std::make_unique<LockFileMutex>(fd);
+  }
+
+  bool IsWindowClassOpen(const std::string& className) override {
+    return host::IsWindowClassDeclaredOpen(className);
   }
 
   std::string ReadProfileString(const std::string& section, const std::string& key,

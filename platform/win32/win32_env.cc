@@ -1,5 +1,6 @@
-// The seam over the real Win32 API. Every call is the ANSI form, so paths and text are in the
-// system code page, as the rest of the program expects.
+// The seam over the real Win32 API. Paths and text are in the system code page, as the rest of
+// the program expects: most calls are the ANSI form. Listing and deleting use the wide forms, so
+// that a name the code page cannot spell can still be found and deleted (win32_names.h).
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shlobj.h>
@@ -8,6 +9,8 @@
 #include <memory>
 
 #include "platform/env.h"
+#include "platform/win32/win32_attributes.h"
+#include "platform/win32/win32_names.h"
 
 namespace platform {
 namespace {
@@ -76,6 +79,11 @@ class Win32MappedFile : public MappedFile {
     return writable_ ? static_cast<unsigned char*>(view_) : nullptr;
   }
   uint64_t size() const override { return size_; }
+  bool Flush() override {
+    if (!writable_) return true;  // nothing to write
+    // The view's pages go to the file, then the file's buffers to the disk.
+    return FlushViewOfFile(view_, 0) != FALSE && FlushFileBuffers(file_) != FALSE;
+  }
 
  private:
   HANDLE file_;
@@ -128,13 +136,43 @@ class Win32Heap : public Heap {
   HANDLE heap_;
 };
 
-FileAttributes FromWin32(DWORD attributes) {
-  FileAttributes result;
-  result.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  result.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-  result.offline = (attributes & FILE_ATTRIBUTE_OFFLINE) != 0;
-  result.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  return result;
+class Win32NamedMutex : public NamedMutex {
+ public:
+  Win32NamedMutex(HANDLE handle, bool owned) : handle_(handle), owned_(owned) {}
+  ~Win32NamedMutex() override {
+    if (owned_) ReleaseMutex(handle_);
+    CloseHandle(handle_);
+  }
+
+ private:
+  HANDLE handle_;
+  bool owned_;
+};
+
+// A path without the backslash that may end it, as FindFirstFile wants a folder named; a
+// drive's root keeps it.
+std::wstring WithoutTrailingBackslash(std::wstring path) {
+  while (path.size() > 1 && path.back() == L'\\' && path[path.size() - 2] != L':') {
+    path.pop_back();
+  }
+  return path;
+}
+
+// The attributes of an entry. For a reparse point the tag tells a link from an ordinary entry;
+// when it cannot be read the entry is taken for a link, which is never followed.
+std::optional<FileAttributes> AttributesOf(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  DWORD tag = IO_REPARSE_TAG_SYMLINK;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(WithoutTrailingBackslash(path).c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      tag = data.dwReserved0;
+      FindClose(find);
+    }
+  }
+  return win32::FromWin32(attributes, tag);
 }
 
 class Win32RegistryKey : public RegistryKey {
@@ -207,7 +245,9 @@ class Win32Env : public Env {
     return std::make_unique<Win32File>(handle);
   }
 
-  bool RemoveFile(const std::string& path) override { return DeleteFileA(path.c_str()) != FALSE; }
+  bool RemoveFile(const std::string& path) override {
+    return DeleteFileW(win32::WidePath(path).c_str()) != FALSE;
+  }
 
   bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
     return CopyFileA(from.c_str(), to.c_str(), failIfExists) != FALSE;
@@ -217,17 +257,21 @@ class Win32Env : public Env {
     return MoveFileA(from.c_str(), to.c_str()) != FALSE;
   }
 
+  bool RenameReplacing(const std::string& from, const std::string& to) override {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+  }
+
   std::optional<FileAttributes> GetAttributes(const std::string& path) override {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-    return FromWin32(attributes);
+    return AttributesOf(win32::WidePath(path));
   }
 
   bool MakeWritable(const std::string& path) override {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
-    return SetFileAttributesA(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
+    std::wstring wide = win32::WidePath(path);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    std::optional<FileAttributes> entry = AttributesOf(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !entry) return false;
+    if (entry->link) return true;
+    return SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
   }
 
   std::unique_ptr<MappedFile> MapFileReadOnly(const std::string& path) override {
@@ -249,18 +293,23 @@ class Win32Env : public Env {
   }
 
   bool RemoveFolder(const std::string& path) override {
-    return RemoveDirectoryA(path.c_str()) != FALSE;
+    return RemoveDirectoryW(win32::WidePath(path).c_str()) != FALSE;
   }
 
   std::optional<std::vector<DirEntry>> ListEntries(const std::string& pattern) override {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(win32::WidePath(pattern).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return std::nullopt;
     std::vector<DirEntry> entries;
     do {
-      entries.push_back({data.cFileName, FromWin32(data.dwFileAttributes)});
-    } while (FindNextFileA(find, &data));
+      entries.push_back({win32::NarrowName(data.cFileName),
+                         win32::FromWin32(data.dwFileAttributes, data.dwReserved0)});
+    } while (FindNextFileW(find, &data));
+    // A listing cut short (a share that went away) is no listing: a caller would take the
+    // missing names for free ones.
+    DWORD error = GetLastError();
     FindClose(find);
+    if (error != ERROR_NO_MORE_FILES) return std::nullopt;
     return entries;
   }
 
@@ -275,6 +324,33 @@ class Win32Env : public Env {
     char buffer[MAX_PATH + 1];
     DWORD n = GetTempPathA(sizeof buffer, buffer);
     return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
+  }
+
+  std::optional<std::string> CreateTempFile(const std::string& folder,
+                                            const std::string& prefix) override {
+    char buffer[MAX_PATH];
+    if (GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, buffer) == 0) return std::nullopt;
+    return std::string(buffer);
+  }
+
+  std::string LongPath(const std::string& path) override {
+    std::string longPath(kModulePathCapacity, '\0');
+    DWORD n = GetLongPathNameA(path.c_str(), longPath.data(), kModulePathCapacity);
+    if (n == 0 || n >= kModulePathCapacity) return path;
+    longPath.resize(n);
+    return longPath;
+  }
+
+  std::unique_ptr<NamedMutex> CreateNamedMutex(const std::string& name,
+                                               bool* alreadyExisted) override {
+    HANDLE handle = CreateMutexA(nullptr, TRUE, name.c_str());
+    *alreadyExisted = GetLastError() == ERROR_ALREADY_EXISTS;
+    if (handle == nullptr) return nullptr;
+    return std::make_unique<Win32NamedMutex>(handle, !*alreadyExisted);
+  }
+
+  bool IsWindowClassOpen(const std::string& className) override {
+    return FindWindowA(className.c_str(), nullptr) != nullptr;
   }
 
   std::string ReadProfileString(const std::string& section, const std::string& key,
@@ -306,8 +382,7 @@ class Win32Env : public Env {
   }
 
   AttributeLookup LookUpAttributes(const std::string& path) override {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) return {FromWin32(attributes), false};
+    if (auto attributes = AttributesOf(win32::WidePath(path))) return {attributes, false};
     return {std::nullopt, GetLastError() == ERROR_FILE_NOT_FOUND};
   }
 

@@ -12,7 +12,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/host/host_paths.h"
 #endif
@@ -169,6 +172,14 @@ TEST(RemoveTree, RemovesLinksWithoutFollowingThem) {
   EXPECT_TRUE(QV::RemoveTree((dir / "tree").c_str()));
   EXPECT_FALSE(Exists(dir / "tree"));
   EXPECT_EQ(ReadFileBytes(dir / "outside\\keep.txt"), "precious");
+
+  // The folder given is itself a link: only the link goes.
+  for (const char* given : {"given", "given\\"}) {
+    ASSERT_TRUE(MakeLink(dir / "given", dir / "outside", true));
+    EXPECT_TRUE(QV::RemoveTree((dir / given).c_str()));
+    EXPECT_FALSE(Exists(dir / "given")) << given;
+    EXPECT_EQ(ReadFileBytes(dir / "outside\\keep.txt"), "precious") << given;
+  }
 }
 
 TEST(FolderExists, OnlyFoldersCount) {
@@ -200,5 +211,39 @@ TEST(ListFolder, ListsFilesOrFoldersButNeverDotEntries) {
   EXPECT_FALSE(QV::ListFolder(names, (dir / "*.jpg").c_str(), false));
   EXPECT_EQ(names.Count(), 0);
 }
+
+#ifndef _WIN32
+// The host build links this program with readdir wrapped: a share that goes away mid-listing
+// makes readdir fail after the given number of entries.
+int entriesBeforeTheShareGoes = -1;  // -1: never
+
+}  // namespace
+
+extern "C" dirent* __real_readdir(DIR* dir);
+extern "C" dirent* __wrap_readdir(DIR* dir) {
+  if (entriesBeforeTheShareGoes == 0) {
+    errno = EIO;
+    return nullptr;
+  }
+  if (entriesBeforeTheShareGoes > 0) --entriesBeforeTheShareGoes;
+  return __real_readdir(dir);
+}
+
+namespace {
+
+TEST(ListFolder, AListingCutShortIsAFailure) {
+  ScratchFolder dir;
+  for (const char* name : {"a00001", "a00002", "a00003", "a00004"}) {
+    testing_support::MakeFolders(dir / name);
+  }
+  QV::StringArray names;
+  entriesBeforeTheShareGoes = 2;
+  EXPECT_FALSE(QV::ListFolder(names, (dir / "*.*").c_str(), true));
+  EXPECT_EQ(names.Count(), 0);
+  entriesBeforeTheShareGoes = -1;
+  EXPECT_TRUE(QV::ListFolder(names, (dir / "*.*").c_str(), true));
+  EXPECT_EQ(names.Count(), 4);
+}
+#endif
 
 }  // namespace

@@ -25,6 +25,22 @@ TEST(QVString, AbsentAndEmptyAreDifferentValues) {
   EXPECT_FALSE(QV_String("Album").EqualsNoCase(QV_String("Albums")));
 }
 
+TEST(QVString, EqualsNoCaseComparesDoubleByteCharactersExactly) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"\x83\x41", "\x83\x61", false},                  // ア and ヂ: trail bytes 'A' and 'a'
+      {"x\x83\x41y", "X\x83\x41Y", true},               // xアy: the letters around it fold
+      {"\x82\x60", "\x82\x81", false},                  // full-width Ａ and ａ are not ASCII
+      {"\x83\x41\x83\x61", "\x83\x61\x83\x41", false},  // アヂ and ヂア
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QV_String(c.a).EqualsNoCase(QV_String(c.b)), c.equal) << c.a << " / " << c.b;
+  }
+}
+
 TEST(QVString, CopiesAreExactAndAppendsKeepSlack) {
   QV_String s("abc");
   EXPECT_EQ(s.Size(), 4);

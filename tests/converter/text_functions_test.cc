@@ -121,6 +121,18 @@ TEST(TextFunctions, EscapeTextEncodesTheSeparators) {
   EXPECT_EQ(Show(EscapeText("a,b", nullptr)), "a,b");
 }
 
+TEST(TextFunctions, UnescapeTextUndoesEscapeText) {
+  for (const char* text : {"A_B,C", ",&=/%\\\r\n?", "\x95\x5C_,", "_*_0", "plain"}) {
+    EXPECT_EQ(Show(UnescapeText(EscapeText(text, kEscapedCharacters).Text(), kEscapedCharacters)),
+              text);
+  }
+  // A '_' that EscapeText cannot have written is kept, as is a lone one at the end.
+  EXPECT_EQ(Show(UnescapeText("a_9b_x_", kEscapedCharacters)), "a_9b_x_");
+  EXPECT_EQ(Show(UnescapeText("\x95_0", kEscapedCharacters)), "\x95_0") << "a kanji, not _0";
+  EXPECT_EQ(Show(UnescapeText("", kEscapedCharacters)), "");
+  EXPECT_TRUE(UnescapeText(nullptr, kEscapedCharacters).IsAbsent());
+}
+
 TEST(TextFunctions, TrailingCharactersAndPaths) {
   EXPECT_EQ(LastChar(nullptr), 0);
   EXPECT_EQ(LastChar(""), 0);

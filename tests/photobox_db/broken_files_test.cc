@@ -104,7 +104,9 @@ TEST(BrokenFiles, ImpossibleCountsAndLengthsFailTheOpen) {
   EXPECT_FALSE(OpensAndReads(dir, outside)) << "a directory that cannot be in the file";
 }
 
-TEST(BrokenFiles, ADamagedValueInAMappedFileReadsAsAnEmptyFieldSlot) {
+// A value that cannot be read must stop the open in both forms, so that the extraction reports
+// the box instead of migrating it without that record.
+TEST(BrokenFiles, ADamagedValueFailsTheOpenInBothForms) {
   XpbLayout at;
   std::string whole = XpbImage(Sample(), &at);
   // Record 0 is field 1 "a.jpg" then field 5 "comment"; damage the second block's length.
@@ -113,17 +115,9 @@ TEST(BrokenFiles, ADamagedValueInAMappedFileReadsAsAnEmptyFieldSlot) {
     std::string damaged = whole;
     PutWord(damaged, commentLength, length);
     ScratchFolder dir;
-    DatabasePtr db = OpenBytes(dir, damaged);
-    ASSERT_TRUE(db) << "values are not read while opening";
-    RecordHandle* record = db->GetRecord(0);
-    uint32_t got;
-    EXPECT_EQ(record->GetField(5, &got), nullptr);
-    EXPECT_NE(record->GetField(1, &got), nullptr);
-    EXPECT_EQ(record->SetField(5, "mended", 6), 1) << "the damaged slot takes a new value";
-    record->Release();
-    EXPECT_EQ(*Snapshot(*db).records[0],
-              (std::vector<std::pair<int32_t, std::string>>{{1, "a.jpg"}, {5, "mended"}}));
-  }  // releasing must not take the damaged block for one of the engine's own
+    EXPECT_FALSE(OpenBytes(dir, damaged)) << std::hex << length << " by the directory";
+    EXPECT_FALSE(OpenBytes(dir, WithoutTrailer(damaged))) << std::hex << length << " in order";
+  }
 }
 
 // Small files that describe very many items must still open in time proportional to their

@@ -247,6 +247,7 @@ class EditSequence {
 };
 
 TEST(EditModel, RandomEditsAgreeWithAPlainModel) {
+  WithoutFlushing fast;
   for (uint32_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     EditSequence(seed).Run(1500);

@@ -50,6 +50,28 @@ DatabasePtr OpenBytes(const ScratchFolder& dir, const std::string& bytes,
   return DatabasePtr(photobox::OpenRecordDatabase((dir / name).c_str(), factory));
 }
 
+namespace {
+
+class UnflushedFile : public platform::MappedFile {
+ public:
+  explicit UnflushedFile(std::unique_ptr<platform::MappedFile> file) : file_(std::move(file)) {}
+  const unsigned char* data() const override { return file_->data(); }
+  unsigned char* writableData() override { return file_->writableData(); }
+  uint64_t size() const override { return file_->size(); }
+  bool Flush() override { return true; }
+
+ private:
+  std::unique_ptr<platform::MappedFile> file_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::MappedFile> WithoutFlushing::MapNewFile(const std::string& path,
+                                                                  uint64_t size) {
+  auto file = target().MapNewFile(path, size);
+  return file ? std::make_unique<UnflushedFile>(std::move(file)) : nullptr;
+}
+
 std::string WithoutTrailer(std::string bytes) {
   bytes.replace(bytes.size() - 4, 4, "NONE");
   return bytes;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "photobox_db/record_access.h"
+#include "platform/env.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/xpb_image.h"
 
@@ -45,6 +46,18 @@ DatabasePtr OpenBytes(const ScratchFolder& dir, const std::string& bytes,
 
 // The same file without its trailer tag, so that only the sequential form can read it.
 std::string WithoutTrailer(std::string bytes);
+
+// For its lifetime, saved files are not flushed to the disk: for tests that save hundreds of
+// times and check what the files hold, not whether they would survive a power cut (a flush
+// costs about 10 ms on the test machines' disks).
+class WithoutFlushing : public platform::EnvWrapper {
+ public:
+  WithoutFlushing() : EnvWrapper(platform::env()), scope_(*this) {}
+  std::unique_ptr<platform::MappedFile> MapNewFile(const std::string& path, uint64_t size) override;
+
+ private:
+  platform::ScopedEnv scope_;
+};
 
 }  // namespace testing_support
 

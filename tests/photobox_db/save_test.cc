@@ -118,6 +118,9 @@ class FailingRename : public platform::EnvWrapper {
   bool RenameFile(const std::string& from, const std::string& to) override {
     return !failing && target().RenameFile(from, to);
   }
+  bool RenameReplacing(const std::string& from, const std::string& to) override {
+    return !failing && target().RenameReplacing(from, to);
+  }
   bool failing = true;
 
  private:
@@ -153,11 +156,165 @@ TEST(Save, SaveWithoutAFileToSetAsideKeepsTheDatabaseInMemory) {
   ASSERT_TRUE(platform::env().RemoveFile(path));
   Edit(*db);
   DatabaseSnapshot edited = Snapshot(*db);
+  StringSink image;
+  db->WriteTo(image);
   EXPECT_EQ(db->Save(), 0);
-  EXPECT_FALSE(Exists(path + ".$$$"));
+  EXPECT_EQ(ReadFileBytes(path + ".$$$"), image.bytes()) << "the only copy on the disk stays";
   EXPECT_FALSE(Exists(path));
   EXPECT_TRUE(Snapshot(*db).SameContents(edited));
   EXPECT_EQ(db->SaveAs(path.c_str()), 1) << "and it can still be saved elsewhere";
+}
+
+// Fails the n-th rename, deletion or attribute change it is asked for (counting from 1; 0
+// fails none), as a virus scanner or an indexer that holds a fresh file for a moment does.
+class FailingFileStep : public platform::EnvWrapper {
+ public:
+  FailingFileStep() : EnvWrapper(platform::env()), scope_(*this) {}
+  void FailAt(int step) {
+    failAt_ = step;
+    steps_ = 0;
+  }
+  bool RemoveFile(const std::string& path) override { return Step() && target().RemoveFile(path); }
+  bool RenameFile(const std::string& from, const std::string& to) override {
+    return Step() && target().RenameFile(from, to);
+  }
+  bool RenameReplacing(const std::string& from, const std::string& to) override {
+    return Step() && target().RenameReplacing(from, to);
+  }
+  bool MakeWritable(const std::string& path) override {
+    return Step() && target().MakeWritable(path);
+  }
+
+ private:
+  bool Step() { return ++steps_ != failAt_; }
+  int failAt_ = 0;
+  int steps_ = 0;
+  platform::ScopedEnv scope_;
+};
+
+// Whether the database file, its backup or its temporary file holds one of the images whole.
+bool HoldsACompleteCopy(const std::string& path, const std::vector<std::string>& images) {
+  for (const std::string& candidate : {path, path + ".bak", path + ".$$$"}) {
+    if (!Exists(candidate)) continue;
+    std::string bytes = ReadFileBytes(candidate);
+    for (const std::string& image : images) {
+      if (bytes == image) return true;
+    }
+  }
+  return false;
+}
+
+TEST(Save, EveryFailedStepLeavesACompleteCopyAndALaterSaveFinishes) {
+  constexpr int kSteps = 6;  // more than a save takes, so that the last ones fail nothing
+  WithoutFlushing fast;
+  for (int first = 1; first <= kSteps; ++first) {
+    for (int second = 0; second <= kSteps; ++second) {
+      SCOPED_TRACE("failing step " + std::to_string(first) + ", then " + std::to_string(second));
+      ScratchFolder dir;
+      std::string path = dir / "box.xpb";
+      std::string original = XpbImage(Sample());
+      WriteFileBytes(path + ".bak", WithoutTrailer(original));  // an earlier save's backup
+      DatabasePtr db = OpenBytes(dir, original);
+      ASSERT_TRUE(db);
+      Edit(*db);
+      StringSink edited;
+      db->WriteTo(edited);
+      {
+        FailingFileStep failing;
+        failing.FailAt(first);
+        db->Save();
+        EXPECT_TRUE(HoldsACompleteCopy(path, {original, edited.bytes()}));
+        failing.FailAt(second);  // the user saves again
+        db->Save();
+        EXPECT_TRUE(HoldsACompleteCopy(path, {original, edited.bytes()}));
+      }
+      ASSERT_EQ(db->Save(), 1);
+      EXPECT_EQ(ReadFileBytes(path), edited.bytes());
+      EXPECT_TRUE(Exists(path + ".bak"));
+      EXPECT_FALSE(Exists(path + ".$$$"));
+    }
+  }
+}
+
+TEST(Save, AReadOnlyPhotoBoxCanBeSavedAgainAndAgain) {
+  ScratchFolder dir;
+  std::string path = dir / "box.xpb";
+  std::string original = XpbImage(Sample());
+  WriteFileBytes(path, original);
+  SetReadOnly(path, true);  // copied from a CD
+  DatabasePtr db(photobox::OpenRecordDatabase(path.c_str(), nullptr));
+  ASSERT_TRUE(db);
+  for (int save = 0; save < 3; ++save) {
+    Edit(*db);
+    std::string before = ReadFileBytes(path);
+    ASSERT_EQ(db->Save(), 1) << "save " << save;
+    EXPECT_EQ(ReadFileBytes(path + ".bak"), before);
+  }
+  SetReadOnly(path + ".bak", false);  // so that the scratch folder can go
+}
+
+// Records the order in which files are flushed and renamed, and can make flushing fail.
+class FlushAndRenameLog : public platform::EnvWrapper {
+ public:
+  FlushAndRenameLog() : EnvWrapper(platform::env()), scope_(*this) {}
+  std::unique_ptr<platform::MappedFile> MapNewFile(const std::string& path,
+                                                   uint64_t size) override {
+    auto file = target().MapNewFile(path, size);
+    return file ? std::make_unique<LoggedFile>(std::move(file), path, *this) : nullptr;
+  }
+  bool RenameFile(const std::string& from, const std::string& to) override {
+    steps.push_back("rename " + from);
+    return target().RenameFile(from, to);
+  }
+  bool RenameReplacing(const std::string& from, const std::string& to) override {
+    steps.push_back("rename " + from);
+    return target().RenameReplacing(from, to);
+  }
+  std::vector<std::string> steps;
+  bool flushFails = false;
+
+ private:
+  class LoggedFile : public platform::MappedFile {
+   public:
+    LoggedFile(std::unique_ptr<platform::MappedFile> file, std::string path, FlushAndRenameLog& log)
+        : file_(std::move(file)), path_(std::move(path)), log_(log) {}
+    const unsigned char* data() const override { return file_->data(); }
+    unsigned char* writableData() override { return file_->writableData(); }
+    uint64_t size() const override { return file_->size(); }
+    bool Flush() override {
+      log_.steps.push_back("flush " + path_);
+      return !log_.flushFails && file_->Flush();
+    }
+
+   private:
+    std::unique_ptr<platform::MappedFile> file_;
+    std::string path_;
+    FlushAndRenameLog& log_;
+  };
+
+  platform::ScopedEnv scope_;
+};
+
+TEST(Save, TheNewImageReachesTheDiskBeforeAnyRename) {
+  ScratchFolder dir;
+  std::string path = dir / "box.xpb";
+  std::string original = XpbImage(Sample());
+  DatabasePtr db = OpenBytes(dir, original);
+  ASSERT_TRUE(db);
+  Edit(*db);
+  FlushAndRenameLog log;
+  ASSERT_EQ(db->Save(), 1);
+  EXPECT_EQ(log.steps, (std::vector<std::string>{"flush " + path + ".$$$", "rename " + path,
+                                                 "rename " + path + ".$$$"}));
+
+  Edit(*db);
+  std::string saved = ReadFileBytes(path);
+  log.flushFails = true;
+  EXPECT_EQ(db->Save(), 0) << "an image that may not be on the disk replaces nothing";
+  EXPECT_EQ(ReadFileBytes(path), saved);
+  EXPECT_FALSE(Exists(path + ".$$$"));
+  EXPECT_EQ(db->SaveAs((dir / "other.xpb").c_str()), 0);
+  EXPECT_FALSE(Exists(dir / "other.xpb"));
 }
 
 // Opens files as the real system does, except that mapping one read-only fails.

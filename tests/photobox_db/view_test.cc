@@ -444,16 +444,46 @@ TEST_F(ViewTest, FindAndEqualRangeSearchBySortValueInTheViewsOrder) {
   EXPECT_EQ(NewView()->Find(0, "c", 1), -1) << "without a sort comparator nothing compares";
 }
 
-TEST_F(ViewTest, ADamagedValueOfAMappedFileSortsAsAbsent) {
-  XpbLayout at;
-  std::string bytes = XpbImage(FileOf({Rec("b"), Rec("a")}), &at);
-  // Record 0's first block, its name: the tag and count of the chunk, the record's block
-  // count, then the block's key; its length now runs far past the end of the file.
-  PutWord(bytes, at.records + 16, 0x7FFFFFF0);
-  db_ = OpenBytes(dir_, bytes);
-  ASSERT_TRUE(db_ && db_->mapped());
-  ViewPtr sorted(NewView()->CloneWithSort(ValueOrder(), kName));
-  EXPECT_EQ(Contents(*sorted), (Buckets{{0, 1}}));
+// A file may hold millions of one-byte definitions: the view of an empty one is made when first
+// asked for, and behaves from then on as if it had been made with the file.
+TEST_F(ViewTest, EmptyStoredViewsAreMadeWhenFirstAskedFor) {
+  XpbContents c = FileOf({Rec("r0"), Rec("r1")});
+  c.indexDefinitions = {"Z", "Z"};
+  db_ = OpenBytes(dir_, XpbImage(c));
+  ASSERT_TRUE(db_);
+  EXPECT_FALSE(db_->viewMade(0));
+  db_->DeleteRecord(0);
+  RecordView* second = db_->StoredView(1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(db_->viewMade(0));
+  EXPECT_EQ(db_->StoredView(1), second);
+  EXPECT_EQ(db_->StoredViewIndex(second), 1);
+  EXPECT_EQ(Contents(*second), (Buckets{{1}}));
+  Set(1, kKind, "b");
+  EXPECT_EQ(Contents(*second), (Buckets{{1}})) << "kept current once made";
+
+  std::string saved = dir_ / "saved.xpb";
+  ASSERT_EQ(db_->SaveAs(saved.c_str()), 1);
+  db_.reset();  // it holds the file it saved for writing
+  DatabasePtr reopened(photobox::OpenRecordDatabase(saved.c_str(), nullptr));
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(Snapshot(*reopened).storedViewNames, (Strings{"<none>", "<none>"}));
+}
+
+// A save turns every empty field slot into a block of field 0, which a view may read.
+TEST_F(ViewTest, ASaveThatFillsEmptyFieldSlotsMovesTheRecordsOfViewsOnField0) {
+  Open({});
+  db_->NewRecord()->Release();                               // a record of one empty field slot
+  ViewPtr grouped(NewView()->CloneWithGroupKey(Is(0, "")));  // group 1 once field 0 is there
+  ViewPtr unrelated(NewView()->CloneWithGroupKey(GroupOf(kGroup)));
+  EXPECT_EQ(Contents(*grouped), (Buckets{{0}}));
+  Contents(*unrelated);
+  ASSERT_EQ(db_->SaveAs((dir_ / "saved.xpb").c_str()), 1);
+  EXPECT_FALSE(unrelated->stale()) << "a view that does not read field 0 stays as it is";
+  EXPECT_EQ(Contents(*grouped), (Buckets{{}, {0}}));
+  db_->DeleteRecord(0);
+  EXPECT_EQ(db_->RecordCount(), 0);
+  EXPECT_EQ(grouped->TotalCount(), 0) << "no dead index is left behind";
 }
 
 TEST_F(ViewTest, DefaultViewHoldsEveryLiveRecordInIndexOrder) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "photobox_db/record_access.h"
 #include "photobox_db/record_view.h"
@@ -68,6 +69,17 @@ std::string Readable(std::string_view bytes) {
   return out + "\"";
 }
 
+// The stored views' names (null for none), in one pass over the view list: asking for the
+// n-th stored view for every n would scan the list from its start each time, and a file may
+// define a great many. A view not made yet is empty and unnamed, and is not made for this.
+std::vector<const char*> StoredViewNames(RecordDatabase& db) {
+  std::vector<const char*> names;
+  for (int32_t i = 0; i < db.viewCount(); ++i) {
+    if (db.viewStored(i)) names.push_back(db.viewMade(i) ? db.viewAt(i)->Name() : nullptr);
+  }
+  return names;
+}
+
 std::string JsonDump(RecordDatabase& db) {
   std::string out =
       "{\"highestFieldId\": " + std::to_string(static_cast<int32_t>(db.highestFieldId())) +
@@ -93,7 +105,7 @@ std::string JsonDump(RecordDatabase& db) {
     }
     out += "[";
     for (int32_t f = 0; f < fields.count(); ++f) {
-      const EntryBlock* field = db.ReadableBlock(fields[f]);
+      const EntryBlock* field = fields[f];
       out += f ? ", " : "";
       out += field == nullptr ? "null"
                               : "{\"id\": " + std::to_string(field->key()) +
@@ -102,9 +114,10 @@ std::string JsonDump(RecordDatabase& db) {
     out += "]";
   }
   out += "], \"storedViews\": [";
-  for (int32_t n = 0; photobox::RecordView* view = db.StoredView(n); ++n) {
+  std::vector<const char*> names = StoredViewNames(db);
+  for (size_t n = 0; n < names.size(); ++n) {
     out += (n ? ", " : "") + std::string("{\"name\": ") +
-           (view->Name() != nullptr ? Hex(view->Name()) : "null") + "}";
+           (names[n] != nullptr ? Hex(names[n]) : "null") + "}";
   }
   return out + "]}\n";
 }
@@ -129,7 +142,7 @@ std::string PlainDump(RecordDatabase& db) {
     out += "  #" + std::to_string(r);
     if (fields.count() == 0) out += "  (deleted)";
     for (int32_t f = 0; f < fields.count(); ++f) {
-      const EntryBlock* field = db.ReadableBlock(fields[f]);
+      const EntryBlock* field = fields[f];
       out += field == nullptr
                  ? "  (empty field)"
                  : "  " + std::to_string(field->key()) + "=" + Readable(ValueOf(field));
@@ -137,11 +150,11 @@ std::string PlainDump(RecordDatabase& db) {
     out += "\n";
   }
   std::string views;
-  int32_t count = 0;
-  for (; photobox::RecordView* view = db.StoredView(count); ++count) {
-    views += "  " + (view->Name() != nullptr ? Readable(view->Name()) : "(no name)") + "\n";
+  std::vector<const char*> names = StoredViewNames(db);
+  for (const char* name : names) {
+    views += "  " + (name != nullptr ? Readable(name) : "(no name)") + "\n";
   }
-  return out + "Stored views (" + std::to_string(count) + "):\n" + views;
+  return out + "Stored views (" + std::to_string(names.size()) + "):\n" + views;
 }
 
 int XpbDump(const Arguments& arguments) {

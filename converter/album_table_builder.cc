@@ -1,0 +1,74 @@
+#include "converter/album_table_builder.h"
+
+#include <algorithm>
+
+#include "converter/text_functions.h"
+
+namespace QV {
+namespace {
+
+constexpr char kFieldSeparator = ',';
+constexpr char kPathSeparator = '\\';
+// A picture needs a file name and a folder name, and something before them: a picture in the
+// root of a drive has no folder to name its album after.
+constexpr int32_t kMinimumPathPieces = 3;
+constexpr const char* kCommentedFlag = "1";
+
+}  // namespace
+
+bool AlbumTableBuilder::AddLine(const QV_String& line) {
+  // Only the first comma ends the flag: a path may hold more.
+  StringArray fields = SplitFirst(line.Text(), kFieldSeparator);
+  if (fields.Count() != 2 || fields[0].IsAbsent() || fields[1].IsAbsent()) return false;
+  const QV_String& flag = fields[0];
+  const QV_String& picturePath = fields[1];
+
+  StringArray pieces = SplitText(picturePath.Text(), kPathSeparator);
+  int32_t count = pieces.Count();
+  if (count < kMinimumPathPieces || pieces[count - 1].IsAbsent() || pieces[count - 2].IsAbsent()) {
+    return false;
+  }
+  const QV_String& fileName = pieces[count - 1];
+  const QV_String& folderName = pieces[count - 2];
+  QV_String folder = ParentPath(picturePath.Text());
+
+  PictureEntry picture;
+  picture.sourcePath = picturePath;
+  picture.fileName = fileName;
+  if (flag == QV_String(kCommentedFlag)) picture.comment = ReadComment(folder, fileName);
+  AlbumFor(folder, folderName).pictures.push_back(picture);
+  return true;
+}
+
+AlbumTable AlbumTableBuilder::Build() const {
+  AlbumTable table(std::max<int32_t>(kAlbumTableCapacity, static_cast<int32_t>(albums_.size())),
+                   kAlbumTableGrowBy);
+  for (const Album& album : albums_) {
+    AlbumEntry entry;
+    entry.title = album.title;
+    entry.sourceFolder = album.sourceFolder;
+    entry.pictures.Reserve(static_cast<int32_t>(album.pictures.size()));
+    for (const PictureEntry& picture : album.pictures) entry.pictures.Add(picture);
+    table.Add(entry);  // a copy of an array has exactly the room its elements need
+  }
+  return table;
+}
+
+AlbumTableBuilder::Album& AlbumTableBuilder::AlbumFor(const QV_String& folder,
+                                                      const QV_String& title) {
+  auto [found, added] = albumOfFolder_.try_emplace(std::string(folder.Text()), albums_.size());
+  if (added) albums_.push_back(Album{title, folder, {}});
+  return albums_[found->second];
+}
+
+// The record text file's whole content up to its first zero byte; absent when it cannot be read.
+QV_String AlbumTableBuilder::ReadComment(const QV_String& folder, const QV_String& fileName) {
+  QV_String path = folder;
+  path.Append("_tmp\\");
+  path.Append(fileName);
+  path.Append(".txt");
+  if (!ReadWholeFile(path.Text(), commentBuffer_)) return QV_String();
+  return QV_String(commentBuffer_.data());
+}
+
+}  // namespace QV

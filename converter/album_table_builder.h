@@ -1,0 +1,49 @@
+// Builds the album table from the lines of the list file that the extraction leaves: one album
+// per source folder, in the order the folders first appear, each with its pictures in list order
+// and their comments read from the work area.
+#ifndef CONVERTER_ALBUM_TABLE_BUILDER_H_
+#define CONVERTER_ALBUM_TABLE_BUILDER_H_
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "albumstore/album_table.h"
+#include "converter/file_utils.h"
+#include "converter/qv_string.h"
+
+namespace QV {
+
+class AlbumTableBuilder {
+ public:
+  // Takes one line "flag,picture path". A line whose path has no file name, no folder name or
+  // no drive or root before them is skipped without a word; with flag "1" the picture's comment
+  // is its record text file "_tmp\<file name>.txt" beside it, when that can be read. False when
+  // the line was skipped.
+  bool AddLine(const QV_String& line);
+
+  // The table of the lines taken so far. Each picture list holds exactly its pictures: a list
+  // that grew a thousand pictures at a time would keep room for a thousand in every album.
+  AlbumTable Build() const;
+
+ private:
+  struct Album {
+    QV_String title;
+    QV_String sourceFolder;
+    std::vector<PictureEntry> pictures;
+  };
+
+  Album& AlbumFor(const QV_String& folder, const QV_String& title);
+  QV_String ReadComment(const QV_String& folder, const QV_String& fileName);
+
+  std::vector<Album> albums_;  // in the order their folders first appear
+  // Source folder (compared byte for byte, letter case counts) to its place in albums_: grouping
+  // stays linear however many folders there are.
+  std::unordered_map<std::string, size_t> albumOfFolder_;
+  FileBuffer commentBuffer_;
+};
+
+}  // namespace QV
+
+#endif  // CONVERTER_ALBUM_TABLE_BUILDER_H_

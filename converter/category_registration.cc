@@ -1,0 +1,132 @@
+#include "converter/category_registration.h"
+
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "converter/messages.h"
+#include "converter/settings.h"
+#include "converter/text_functions.h"
+#include "platform/env.h"
+
+namespace QV {
+namespace {
+
+constexpr const char* kListSection = "DATA";
+constexpr const char* kListKey = "IDTBL";
+constexpr const char* kTitleKey = "TITLE";
+constexpr int32_t kTitleListGrowBy = 100;
+
+// The longest prefix of the text that fits `bytes` bytes without splitting a double-byte
+// character.
+std::string CutToFit(const char* text, size_t bytes) {
+  platform::Env& env = platform::env();
+  size_t end = 0;
+  for (size_t i = 0; text[i] != '\0';) {
+    size_t step =
+        env.IsLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1] != '\0' ? 2 : 1;
+    if (i + step > bytes) break;
+    i += step;
+    end = i;
+  }
+  return std::string(text, end);
+}
+
+constexpr size_t kTextCapacity = kRegistrationTextBufferSize - 1;  // room for the terminator
+
+// "ID" and the number in five digits: the section of one category.
+std::string SectionOf(int64_t number) {
+  char section[32];
+  std::snprintf(section, sizeof section, "ID%05lld", static_cast<long long>(number));
+  return section;
+}
+
+// The value of a list piece's leading decimal digits after an optional sign; 0 without digits.
+int64_t LeadingNumber(const char* piece) {
+  const char* p = piece;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
+  }
+  return negative ? -value : value;
+}
+
+void WriteCategorySwitch(const DestinationPaths& paths) {
+  QV_String section = ReadSetting("SYSTEM", "DstConfigCategorySw_Section");
+  QV_String key = ReadSetting("SYSTEM", "DstConfigCategorySw_Label");
+  if (section.IsAbsent() || key.IsAbsent()) return;  // a missing key would delete the section
+  WriteIniString(QV_String("1"), section.Text(), key.Text(), paths.configFile.TextOrEmpty());
+}
+
+// The titles of the categories the list names, unescaped: the candidate is plain text, and a
+// stored title must match its own plain form (an underscore or a comma in it is stored escaped).
+StringArray ExistingTitles(const QV_String& list, const char* categoryFile) {
+  StringArray titles(kTitleListGrowBy, kTitleListGrowBy);
+  for (const QV_String& piece : SplitText(list.Text(), ',')) {
+    if (piece.IsAbsent() || piece.Length() == 0) continue;
+    QV_String title =
+        ReadIniString(SectionOf(LeadingNumber(piece.Text())).c_str(), kTitleKey, categoryFile);
+    if (!title.IsAbsent()) titles.Add(UnescapeText(title.Text(), kEscapedCharacters));
+  }
+  return titles;
+}
+
+bool IsTaken(const QV_String& candidate, const StringArray& titles) {
+  for (const QV_String& title : titles) {
+    if (title.EqualsNoCase(candidate)) return true;
+  }
+  return false;
+}
+
+// The title itself, or else the first of title~2, title~3, ... that no category has. A long
+// title is cut before its suffix, so that the candidates stay distinct.
+QV_String UniqueTitle(const QV_String& title, const StringArray& titles) {
+  for (int64_t k = 1;; ++k) {
+    std::string suffix = k == 1 ? std::string() : "~" + std::to_string(k);
+    std::string candidate = CutToFit(title.Text(), kTextCapacity - suffix.size()) + suffix;
+    QV_String chosen(candidate.c_str(), static_cast<int32_t>(candidate.size()));
+    if (!IsTaken(chosen, titles)) return chosen;
+  }
+}
+
+QV_String ExtendedList(const QV_String& list, int32_t number) {
+  QV_String extended;
+  if (!list.IsAbsent() && list.Length() > 0) {
+    extended = list;
+    extended.AppendChar(',');
+  }
+  extended.Append(std::to_string(number).c_str());
+  return extended;
+}
+
+void ShowSuccess(const QV_String& title) {
+  QV_String text = FormatTemplate(ReadSetting("MESSAGE", "SUCCESS_CONVERTED"), title.Text());
+  if (text.IsAbsent()) return;
+  ShowPlain(QV_String(CutToFit(text.Text(), kTextCapacity).c_str()));
+}
+
+}  // namespace
+
+void RegisterCategory(const DestinationPaths& paths, int32_t number) {
+  WriteCategorySwitch(paths);
+
+  QV_String title = ReadSetting("SYSTEM", "DSTCATEGORYTITLE");
+  if (title.IsAbsent()) return;  // an empty title still counts as one
+
+  QV_String categoryFile = AddTrailingChar(paths.dataFolder.TextOrEmpty(), '\\');
+  categoryFile.Append(paths.categoryFileName);
+  const char* file = categoryFile.Text();
+
+  QV_String list = ReadIniString(kListSection, kListKey, file);
+  QV_String chosen = UniqueTitle(title, ExistingTitles(list, file));
+  WriteIniString(ExtendedList(list, number), kListSection, kListKey, file);
+  // An empty title escapes to no text: the category is listed without a "TITLE".
+  QV_String stored = EscapeText(chosen.Text(), kEscapedCharacters);
+  if (!stored.IsAbsent()) WriteIniString(stored, SectionOf(number).c_str(), kTitleKey, file);
+  ShowSuccess(chosen);
+}
+
+}  // namespace QV

@@ -1,0 +1,21 @@
+// Where the destination application keeps what the converter reads and writes, as start-up
+// resolves it once from the settings and the user's special folders.
+#ifndef CONVERTER_DESTINATION_PATHS_H_
+#define CONVERTER_DESTINATION_PATHS_H_
+
+#include "converter/qv_string.h"
+
+namespace QV {
+
+struct DestinationPaths {
+  // The destination application's configuration file: category switch, data-folder override.
+  QV_String configFile;
+  // The folder that holds the category folders and the category file.
+  QV_String dataFolder;
+  // The category file's name inside the data folder (absent: no usable file).
+  QV_String categoryFileName;
+};
+
+}  // namespace QV
+
+#endif  // CONVERTER_DESTINATION_PATHS_H_

@@ -1,0 +1,26 @@
+// File names between the wide-character functions of Windows and the seam's byte strings in
+// the system code page.
+//
+// A name may hold characters that code page 932 cannot spell (an emoji, Hangul). The ANSI
+// functions turn each into "?", and no file of that name can be found again: it could not be
+// deleted. The seam lists and deletes with the wide functions, and hands such a character to
+// the byte-string side as "<U+XXXX>" (four to six hex digits). '<' and '>' cannot occur in a
+// Windows file name and are never the trail byte of a double-byte character, so the escape is
+// never taken for part of a real name, and a path that holds it leads back to the same file.
+#ifndef PLATFORM_WIN32_WIN32_NAMES_H_
+#define PLATFORM_WIN32_WIN32_NAMES_H_
+
+#include <string>
+#include <string_view>
+
+namespace platform::win32 {
+
+// A path in the code page, escapes included, as the wide functions take it.
+std::wstring WidePath(std::string_view path);
+// A name from the wide functions in the code page, with an escape for each character the code
+// page cannot give back exactly.
+std::string NarrowName(std::wstring_view name);
+
+}  // namespace platform::win32
+
+#endif  // PLATFORM_WIN32_WIN32_NAMES_H_

@@ -1,0 +1,112 @@
+#include "converter/album_table_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+using QV::AlbumTableBuilder;
+using QV::QV_String;
+using testing_support::MakeFolders;
+using testing_support::ScratchFolder;
+using testing_support::WriteFileBytes;
+
+std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
+
+// The table in one line per picture: "album title|source folder|file name|comment".
+std::vector<std::string> Describe(const AlbumTable& table) {
+  std::vector<std::string> rows;
+  for (const AlbumEntry& album : table) {
+    for (const PictureEntry& picture : album.pictures) {
+      EXPECT_EQ(Show(picture.sourcePath), Show(album.sourceFolder) + Show(picture.fileName));
+      rows.push_back(Show(album.title) + "|" + Show(album.sourceFolder) + "|" +
+                     Show(picture.fileName) + "|" + Show(picture.comment));
+    }
+  }
+  return rows;
+}
+
+TEST(AlbumTableBuilder, LineRules) {
+  ScratchFolder dir;
+  const std::string box = dir / "Box";
+  MakeFolders(box + "\\_tmp");
+  WriteFileBytes(box + "\\_tmp\\with.jpg.txt", "kept\r\nwhole");
+  WriteFileBytes(box + "\\_tmp\\zero.jpg.txt", std::string("up to\0here", 10));
+  WriteFileBytes(box + "\\_tmp\\flag0.jpg.txt", "not read");
+  // "ソ" (83 5C) ends the folder name with a trail byte 0x5C, which is no separator.
+  const std::string kanji = dir / "\x83\x5c";
+  MakeFolders(kanji);
+
+  struct Case {
+    std::string line;
+    std::string row;  // "" when the line is skipped
+  };
+  const Case cases[] = {
+      {"1," + box + "\\with.jpg", "Box|" + box + "\\|with.jpg|kept\r\nwhole"},
+      {"1," + box + "\\zero.jpg", "Box|" + box + "\\|zero.jpg|up to"},
+      {"0," + box + "\\flag0.jpg", "Box|" + box + "\\|flag0.jpg|<absent>"},
+      {"1," + box + "\\missing.jpg", "Box|" + box + "\\|missing.jpg|<absent>"},
+      {"01," + box + "\\with.jpg", "Box|" + box + "\\|with.jpg|<absent>"},
+      {"1," + kanji + "\\k.jpg", "\x83\x5c|" + kanji + "\\|k.jpg|<absent>"},
+      {"0,C:\\A,B\\p,q.jpg", "A,B|C:\\A,B\\|p,q.jpg|<absent>"},
+      {"0,C:\\root.jpg", ""},
+      {"0,C:\\Box\\", ""},
+      {"0,C:\\Box\\\\p.jpg", ""},
+      {"1,", ""},
+      {",C:\\Box\\p.jpg", ""},
+      {"no comma", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    AlbumTableBuilder builder;
+    EXPECT_EQ(builder.AddLine(QV_String(c.line.c_str())), !c.row.empty()) << c.line;
+    std::vector<std::string> expected;
+    if (!c.row.empty()) expected.push_back(c.row);
+    EXPECT_EQ(Describe(builder.Build()), expected) << c.line;
+  }
+}
+
+TEST(AlbumTableBuilder, GroupsByFolderInOrderOfFirstAppearance) {
+  AlbumTableBuilder builder;
+  for (const char* line : {"0,C:\\B\\1.jpg", "0,C:\\A\\2.jpg", "0,C:\\B\\3.jpg", "0,C:\\b\\4.jpg",
+                           "0,D:\\X\\A\\5.jpg"}) {
+    builder.AddLine(QV_String(line));
+  }
+  EXPECT_EQ(Describe(builder.Build()),
+            (std::vector<std::string>{"B|C:\\B\\|1.jpg|<absent>", "B|C:\\B\\|3.jpg|<absent>",
+                                      "A|C:\\A\\|2.jpg|<absent>", "b|C:\\b\\|4.jpg|<absent>",
+                                      "A|D:\\X\\A\\|5.jpg|<absent>"}))
+      << "letter case counts; equal names in other folders are other albums";
+}
+
+// Every folder's pictures are spread over the whole list, as when photo boxes share folders.
+// (How the grouping scales is measured by bench/album_table_bench.)
+TEST(AlbumTableBuilder, InterleavedFoldersKeepTheirOrderAndExactRoom) {
+  constexpr int kFolders = 2000, kPicturesPerFolder = 5;
+  AlbumTableBuilder builder;
+  for (int p = 0; p < kPicturesPerFolder; ++p) {
+    for (int f = 0; f < kFolders; ++f) {
+      char line[64];
+      std::snprintf(line, sizeof line, "0,C:\\Photos\\F%05d\\P%02d.jpg", f, p);
+      builder.AddLine(QV_String(line));
+    }
+  }
+  AlbumTable table = builder.Build();
+  ASSERT_EQ(table.Count(), kFolders);
+  for (int f = 0; f < kFolders; f += 199) {
+    char title[16];
+    std::snprintf(title, sizeof title, "F%05d", f);
+    EXPECT_EQ(Show(table[f].title), title);
+    ASSERT_EQ(table[f].pictures.Count(), kPicturesPerFolder);
+    EXPECT_EQ(Show(table[f].pictures[kPicturesPerFolder - 1].fileName), "P04.jpg");
+    // A list that grew a thousand at a time would hold room for 1,001 pictures in every album.
+    EXPECT_EQ(table[f].pictures.Capacity(), kPicturesPerFolder);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+#include "converter/conversion_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "albumstore/album_file.h"
+#include "albumstore/comment_file.h"
+#include "converter/dlg_progress.h"
+#include "converter/headless_progress.h"
+#include "converter/settings.h"
+#include "include/plmr_data_conv.h"
+#include "platform/env.h"
+#include "tests/support/program_in_folder.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/scripted_extraction_library.h"
+#include "tests/support/scripted_message_boxes.h"
+
+namespace {
+
+using QV::QV_String;
+using testing_support::Exists;
+using testing_support::MakeFolders;
+using testing_support::ProgramInFolder;
+using testing_support::ReadFileBytes;
+using testing_support::ScratchFolder;
+using testing_support::ScriptedExtractionLibrary;
+using testing_support::ScriptedMessageBoxes;
+using testing_support::WriteFileBytes;
+
+std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
+
+// "桜の写真": a picture folder whose name holds a trail byte 0x5C (ソ is 83 5C).
+const char kSakura[] = "\x8d\xf7\x82\xcc\x8e\xca\x90\x5e";
+const char kSoft[] = "\x83\x5c\x83\x74\x83\x67";  // "ソフト"
+
+class ConversionDriverTest : public ::testing::Test {
+ protected:
+  ConversionDriverTest()
+      : program_(dir_ / "program\\"), runner_(std::chrono::milliseconds(5)), scope_(runner_) {
+    Settings("");
+    paths_.configFile = QV_String((dir_ / "Albrix.ini").c_str());
+    paths_.dataFolder = QV_String((dir_ / "data").c_str());
+    paths_.categoryFileName = QV_String("Category.ini");
+  }
+
+  void Settings(const std::string& extraSystem) {
+    WriteFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini",
+                   "[SYSTEM]\r\nDSTCATEGORYTITLE=Imported\r\nConfigFileNameInCategory=Album.ini\r\n"
+                   "DstConfigCategorySw_Section=View\r\nDstConfigCategorySw_Label=Categories\r\n" +
+                       extraSystem +
+                       "[MESSAGE]\r\nERR_SRCDATAREADING=cannot read\r\n"
+                       "ERR_MAINCOPYNODIRENTRY=no pictures\r\nERR_MAINCOPYSTOPPED=stopped\r\n"
+                       "ERR_MAINCOPY=failed\r\nERR_MAKEDSTDIR=cannot make %s\r\n"
+                       "SUCCESS_CONVERTED=Done: %s\r\n");
+  }
+
+  // A picture in the source, with its record text file when comment is given.
+  std::string Picture(const std::string& folder, const std::string& name,
+                      std::optional<std::string> comment = std::nullopt) {
+    std::string box = dir_ / folder;
+    MakeFolders(box);
+    WriteFileBytes(box + "\\" + name, "picture " + name);
+    if (comment) {
+      MakeFolders(box + "\\_tmp");
+      WriteFileBytes(box + "\\_tmp\\" + name + ".txt", *comment);
+    }
+    return box + "\\" + name;
+  }
+
+  // Start writes this list file and answers the result.
+  void StartGives(int result, const std::string& listText) {
+    library_.onStart = [result, listText](const std::string& path) {
+      WriteFileBytes(path, listText);
+      return result;
+    };
+  }
+
+  bool Run() { return QV::RunConversion(nullptr, paths_, library_); }
+
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> texts;
+    for (const auto& box : boxes_.shown()) texts.push_back(box.text);
+    return texts;
+  }
+  std::string Category() const { return dir_ / "data\\a00000"; }
+  std::string ListFile() const { return library_.listFilePaths.at(0); }
+
+  ScratchFolder dir_;
+  ProgramInFolder program_;
+  ScriptedMessageBoxes boxes_;
+  HeadlessProgressRunner runner_;
+  ScopedProgressDialogRunner scope_;
+  ScriptedExtractionLibrary library_;
+  QV::DestinationPaths paths_;
+};
+
+TEST_F(ConversionDriverTest, BuildsRegistersAndCleansUp) {
+  std::string a = Picture("Box\\2019", "a.jpg", "first comment\r\nsecond line");
+  std::string b = Picture("Box\\2019", "b.jpg");
+  std::string c = Picture(std::string("Box\\") + kSakura, "c.jpg", "not listed as commented");
+  std::string d = Picture("Box\\2019", "d.jpg", "on two boxes' lines");
+  StartGives(Completed, "1," + a + "\r\n0," + b + "\r\n0," + c + "\r\n1," + d + "\r\n");
+
+  EXPECT_TRUE(Run());
+
+  // One album per folder, in order of first appearance, the pictures of one folder together.
+  std::string first = Category() + "\\a00000", second = Category() + "\\a00001";
+  for (const char* name : {"a.jpg", "b.jpg", "d.jpg"}) {
+    EXPECT_EQ(ReadFileBytes(first + "\\DCIM\\100QVIMG\\" + name), std::string("picture ") + name);
+  }
+  EXPECT_EQ(ReadFileBytes(second + "\\DCIM\\100QVIMG\\c.jpg"), "picture c.jpg");
+  EXPECT_FALSE(Exists(Category() + "\\a00002"));
+
+  QV_String title, comment;
+  std::string reason;
+  ASSERT_TRUE(QV::ReadAlbumFile(ReadFileBytes(second + "\\__album.fal"), title, reason)) << reason;
+  EXPECT_EQ(Show(title), kSakura);
+  ASSERT_TRUE(QV::ReadCommentFile(ReadFileBytes(first + "\\a.fzt"), comment, reason)) << reason;
+  EXPECT_EQ(Show(comment), "first comment\r\nsecond line");
+  EXPECT_TRUE(Exists(first + "\\d.fzt"));
+  EXPECT_FALSE(Exists(first + "\\b.fzt"));
+  EXPECT_FALSE(Exists(second + "\\c.fzt")) << "flag 0: the record text file is not read";
+
+  // Registered, the user told, the work area and the list file gone.
+  std::string categoryFile = dir_ / "data\\Category.ini";
+  EXPECT_EQ(Show(QV::ReadIniString("DATA", "IDTBL", categoryFile.c_str())), "0");
+  EXPECT_EQ(Show(QV::ReadIniString("ID00000", "TITLE", categoryFile.c_str())), "Imported");
+  EXPECT_EQ(Show(QV::ReadIniString("View", "Categories", paths_.configFile.Text())), "1");
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Done: Imported"});
+  EXPECT_EQ(library_.calls, (std::vector<std::string>{"Start", "Clean"}));
+  EXPECT_EQ(ListFile().rfind(platform::env().TempFolder() + "Dat", 0), 0u) << ListFile();
+  EXPECT_FALSE(Exists(ListFile()));
+
+  // The progress window showed the configured texts.
+  EXPECT_TRUE(runner_.LastWindow().ended);
+}
+
+TEST_F(ConversionDriverTest, EveryWayOutAfterTheListDialogCleansUp) {
+  WriteFileBytes(dir_ / "blocker", "a file where the data folder should be");
+  struct Case {
+    const char* name;
+    int start;
+    bool removeListFile;  // Start leaves no list file to read
+    std::string dataFolder;
+    std::vector<std::string> shown;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"source error", SourceError, false, dir_ / "data", {"cannot read"}, {"Start", "Clean"}},
+      {"list cancelled", ListCancelled, false, dir_ / "data", {}, {"Start"}},
+      {"extraction cancelled", ExtractionCancelled, false, dir_ / "data", {}, {"Start", "Clean"}},
+      {"list file unreadable", Completed, true, dir_ / "data", {}, {"Start", "Clean"}},
+      {"no category folder",
+       Completed,
+       false,
+       dir_ / "blocker\\data",
+       {"cannot make " + (dir_ / "blocker")},
+       {"Start", "Clean"}},
+      {"an unknown result goes on", 7, true, dir_ / "data", {}, {"Start", "Clean"}},
+  };
+  for (const Case& c : cases) {
+    ScriptedMessageBoxes boxes;
+    ScriptedExtractionLibrary library;
+    library.onStart = [&c](const std::string& path) {
+      EXPECT_EQ(ReadFileBytes(path), "") << "made empty before Start";
+      if (c.removeListFile) platform::env().RemoveFile(path);
+      return c.start;
+    };
+    paths_.dataFolder = QV_String(c.dataFolder.c_str());
+    EXPECT_FALSE(QV::RunConversion(nullptr, paths_, library)) << c.name;
+    std::vector<std::string> shown;
+    for (const auto& box : boxes.shown()) shown.push_back(box.text);
+    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_EQ(library.calls, c.calls) << c.name;
+    EXPECT_FALSE(Exists(library.listFilePaths.at(0))) << c.name;
+    EXPECT_FALSE(Exists(Category())) << c.name;
+  }
+}
+
+TEST_F(ConversionDriverTest, AFailedWorkerRemovesTheCategoryFolder) {
+  std::string a = Picture("Box", "a.jpg");
+  struct Case {
+    const char* name;
+    std::string list;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"empty list file", "", "no pictures"},
+      {"no line passes the rules", "1,C:\\root.jpg\r\nnonsense\r\n", "no pictures"},
+      {"a listed picture is missing", "0," + a + "\r\n0," + (dir_ / "Box\\gone.jpg") + "\r\n",
+       "failed"},
+  };
+  for (const Case& c : cases) {
+    ScriptedMessageBoxes boxes;
+    ScriptedExtractionLibrary library;
+    library.onStart = [&c](const std::string& path) {
+      WriteFileBytes(path, c.list);
+      return Completed;
+    };
+    EXPECT_FALSE(QV::RunConversion(nullptr, paths_, library)) << c.name;
+    ASSERT_EQ(boxes.shown().size(), 1u) << c.name;
+    EXPECT_EQ(boxes.shown()[0].text, c.shown) << c.name;
+    EXPECT_EQ(boxes.shown()[0].kind, ScriptedMessageBoxes::Kind::kWarning) << c.name;
+    EXPECT_FALSE(Exists(Category())) << c.name;
+    EXPECT_FALSE(Exists(dir_ / "data\\Category.ini")) << c.name << ": nothing registered";
+    EXPECT_EQ(library.calls, (std::vector<std::string>{"Start", "Clean"})) << c.name;
+    EXPECT_FALSE(Exists(library.listFilePaths.at(0))) << c.name;
+  }
+  EXPECT_EQ(ReadFileBytes(a), "picture a.jpg") << "the source is only read";
+}
+
+// Holds the worker in its first picture copy until the user has pressed STOP.
+class CopyWaitsForStop : public platform::EnvWrapper {
+ public:
+  CopyWaitsForStop() : EnvWrapper(platform::env()), scope_(*this) {}
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+    while (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return target().CopyFileTo(from, to, failIfExists);
+  }
+  std::atomic<bool> stopped{false};
+
+ private:
+  platform::ScopedEnv scope_;
+};
+
+TEST_F(ConversionDriverTest, StoppedByTheUser) {
+  std::string a = Picture("Box", "a.jpg"), b = Picture("Box", "b.jpg");
+  StartGives(Completed, "0," + a + "\r\n0," + b + "\r\n");
+  CopyWaitsForStop copies;
+  HeadlessProgressRunner stopping(std::chrono::milliseconds(5),
+                                  [&](CDlgProgress& dialog, HeadlessProgressControls&, int tick) {
+                                    if (tick != 1) return;
+                                    dialog.OnStop();
+                                    copies.stopped = true;
+                                  });
+  ScopedProgressDialogRunner scope(stopping);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shown(), std::vector<std::string>{"stopped"});
+  EXPECT_FALSE(Exists(Category()));
+  EXPECT_EQ(library_.calls, (std::vector<std::string>{"Start", "Clean"}));
+}
+
+TEST_F(ConversionDriverTest, AFixedListFileStaysOnEveryWayOut) {
+  std::string fixed = dir_ / "list.txt";
+  Settings("TmpLogFileName=" + fixed + "\r\n");
+  std::string a = Picture("Box", "a.jpg");
+  auto tempFiles = [] {
+    auto entries = platform::env().ListEntries(platform::env().TempFolder() + "Dat*.tmp");
+    return entries ? entries->size() : 0;
+  };
+  size_t tempBefore = tempFiles();
+  for (int result : {Completed, ListCancelled, SourceError}) {
+    ScriptedMessageBoxes boxes;
+    ScriptedExtractionLibrary library;
+    std::string text = "0," + a + "\r\n";
+    library.onStart = [&](const std::string& path) {
+      WriteFileBytes(path, text);
+      return result;
+    };
+    QV::RunConversion(nullptr, paths_, library);
+    EXPECT_EQ(library.listFilePaths, std::vector<std::string>{fixed}) << result;
+    EXPECT_EQ(ReadFileBytes(fixed), text) << result;
+  }
+  EXPECT_EQ(tempFiles(), tempBefore) << "no temporary file made for nothing";
+}
+
+}  // namespace

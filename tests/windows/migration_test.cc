@@ -1,0 +1,418 @@
+// The whole migration, as a user lives it: the real Albrix2_DataConv.exe and PLMRDataConv.dll,
+// installed in a folder of the test's with the shipped DataConv.ini, run against a source
+// installation (registry, "PBoxList.ini", photo boxes with Shift-JIS names) and a destination
+// (configuration with another data folder, earlier categories) that the test lays out. The test
+// answers the program's windows by clicking their buttons, then checks what the program left.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "albumstore/album_file.h"
+#include "albumstore/comment_file.h"
+#include "converter/messages.h"
+#include "converter/settings.h"
+#include "platform/env.h"
+#include "tests/extraction/photo_box_files.h"
+#include "tests/extraction/test_installation.h"
+#include "tests/extraction/test_registry.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/windows/program_driver.h"
+
+namespace {
+
+using QV::QV_String;
+using testing_support::Exists;
+using testing_support::MakeFolders;
+using testing_support::PictureSlot;
+using testing_support::ProgramDriver;
+using testing_support::ReadFileBytes;
+using testing_support::ScratchFolder;
+using testing_support::WindowKind;
+using testing_support::WriteFileBytes;
+
+std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
+
+// Shift-JIS names whose trail bytes include 0x5C, the backslash: 写真 and 表紙.
+const std::string kPhotos = "\x8e\xca\x90\x5e";
+const std::string kCover = "\x95\x5c\x8e\x86";
+// Comments: "海の写真" over two lines, "ソフトクリーム", "夏".
+const std::string kSeaComment = "\x8a\x43\x82\xcc\x8e\xca\x90\x5e\r\n2\x8d\x73\x96\xda";
+const std::string kSoftComment = "\x83\x5c\x83\x74\x83\x67\x83\x4e\x83\x8a\x81\x5b\x83\x80";
+const std::string kSummerComment = "\x89\xc4";
+// What the extraction library calls itself, and its cancellation message.
+const std::string kLibraryCaption =
+    "\x83\x66\x83\x57\x83\x4a\x83\x81\x50\x65\x6c\x6d\x61\x72\x83\x66\x81\x5b\x83\x5e\x83\x52"
+    "\x83\x93\x83\x6f\x81\x5b\x83\x5e";
+
+// Every file below a folder with its bytes, by path.
+void Snapshot(const std::string& folder, std::map<std::string, std::string>& files) {
+  auto entries = platform::env().ListEntries(folder + "*");
+  if (!entries) return;
+  for (const auto& entry : *entries) {
+    if (entry.name == "." || entry.name == "..") continue;
+    std::string path = folder + entry.name;
+    if (entry.attributes.folder) {
+      files[path + "\\"] = "<folder>";
+      Snapshot(path + "\\", files);
+    } else {
+      files[path] = ReadFileBytes(path);
+    }
+  }
+}
+
+// Where a run's pictures of its windows go: beside the test program, to be looked at.
+std::string PicturesFolder(const std::string& run) {
+  char current[MAX_PATH];
+  GetCurrentDirectoryA(sizeof current, current);
+  std::string folder = std::string(current) + "\\migration_pictures\\" + run + "\\";
+  MakeFolders(folder);
+  return folder;
+}
+
+size_t TemporaryListFiles() {
+  auto entries = platform::env().ListEntries(platform::env().TempFolder() + "Dat*.tmp");
+  return entries ? entries->size() : 0;
+}
+
+class MigrationTest : public ::testing::Test {
+ protected:
+  MigrationTest()
+      : program_(dir_ / "program\\"),
+        source_(dir_ / "source\\"),
+        data_(dir_ / "Albrix Data\\"),
+        appData_(*platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData)) {
+    InstallProgram();
+    LaySource();
+    LayDestination();
+  }
+  ~MigrationTest() override {
+    RemoveTree(appData_ + "\\Albrix\\");
+    platform::env().RemoveFile(appData_ + "\\Kaltor\\Melvato\\cleanup.log");
+  }
+
+  // The program as its installer leaves it: the two binaries and the shipped settings file.
+  void InstallProgram() {
+    MakeFolders(program_ + "Env\\DataConv");
+    for (const char* file :
+         {"Albrix2_DataConv.exe", "PLMRDataConv.dll", "Env\\DataConv\\DataConv.ini"}) {
+      ASSERT_TRUE(
+          platform::env().CopyFileTo(std::string(QV_BUILD_BIN) + file, program_ + file, false))
+          << file;
+    }
+  }
+  QV_String Setting(const char* section, const char* key) const {
+    return QV::ReadIniString(section, key, (program_ + "Env\\DataConv\\DataConv.ini").c_str());
+  }
+
+  std::string Picture(const std::string& path) {
+    WriteFileBytes(path, "JFIF picture bytes of " + path);
+    return path;
+  }
+
+  // One edition in the registry, its "PBoxList.ini" naming the cover box, its default box.
+  void LaySource() {
+    cover_ = source_ + kPhotos + "\\" + kCover + "\\";
+    defaultBox_ = source_ + "Default Box\\";
+    MakeFolders(source_ + "install");
+    MakeFolders(cover_ + "2019");
+    MakeFolders(defaultBox_);
+    WriteFileBytes(source_ + "install\\PBoxList.ini",
+                   testing_support::PhotoBoxListIni({cover_.substr(0, cover_.size() - 1)}));
+    for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"})
+      Picture(cover_ + name);
+    testing_support::WritePhotoBox(
+        cover_ + "box.xpb",
+        {PictureSlot{"IMG_0001.JPG", kSeaComment}, PictureSlot{"IMG_0002.JPG", std::nullopt},
+         PictureSlot{"missing.jpg", "gone"}, PictureSlot{"IMG_0003.JPG", kSoftComment}});
+    Picture(cover_ + "2019\\a.jpg");
+    Picture(cover_ + "2019\\b.jpg");
+    testing_support::WritePhotoBox(cover_ + "2019\\sub.xpb", {PictureSlot{"a.jpg", kSummerComment},
+                                                              PictureSlot{"b.jpg", std::nullopt}});
+    Picture(defaultBox_ + "d1.jpg");
+    testing_support::WritePhotoBox(defaultBox_ + "d.xpb", {PictureSlot{"d1.jpg", "Default"}});
+    registry_.emplace(
+        testing_support::Regedit4({{"Software\\QRV\\PLMPBox\\path",
+                                    {{"Install Path", source_ + "install"},
+                                     {"Default Box", defaultBox_.substr(0, defaultBox_.size() - 1)},
+                                     {"Current Box", cover_}},
+                                    {}}}));
+  }
+
+  // Many pictures, so that the extraction and the conversion run long enough to be stopped.
+  void AddManyPictures() {
+    std::string many = source_ + "Many\\";
+    MakeFolders(many);
+    for (int box = 0; box < 8; ++box) {
+      testing_support::PhotoBoxSlots slots;
+      for (int i = 0; i < 150; ++i) {
+        std::string name = "p" + std::to_string(box) + "_" + std::to_string(i) + ".jpg";
+        Picture(many + name);
+        slots.push_back(PictureSlot{name, "comment " + name});
+      }
+      testing_support::WritePhotoBox(many + "box" + std::to_string(box) + ".xpb", slots);
+    }
+    WriteFileBytes(source_ + "install\\PBoxList.ini",
+                   testing_support::PhotoBoxListIni(
+                       {cover_.substr(0, cover_.size() - 1), many.substr(0, many.size() - 1)}));
+  }
+
+  // The destination's configuration names another data folder, which holds two categories,
+  // one of them under the title this run registers.
+  void LayDestination() {
+    MakeFolders(appData_ + "\\Albrix\\Albrix2");
+    WriteFileBytes(appData_ + "\\Albrix\\Albrix2\\Albrix2.ini",
+                   "[Folder]\r\nDataFolder=" + data_ + "\r\n[View]\r\nCategoryView=0\r\n");
+    MakeFolders(data_ + "a00000");
+    MakeFolders(data_ + "a00001");
+    WriteFileBytes(data_ + "Category.ini",
+                   "[DATA]\r\nIDTBL=0,1\r\n[ID00000]\r\nTITLE=Family\r\n"
+                   "[ID00001]\r\nTITLE=" +
+                       std::string(Setting("SYSTEM", "DSTCATEGORYTITLE").Text()) + "\r\n");
+  }
+
+  std::string ConfigSwitch() const {
+    return Show(QV::ReadIniString("View", "CategoryView",
+                                  (appData_ + "\\Albrix\\Albrix2\\Albrix2.ini").c_str()));
+  }
+
+  // What every run that did not convert must leave: the source as it was, no work folders, no
+  // log, no list file, no new category, the destination's files untouched.
+  void ExpectNothingLeft(const std::map<std::string, std::string>& sourceBefore,
+                         size_t listFilesBefore) {
+    std::map<std::string, std::string> sourceAfter;
+    Snapshot(source_, sourceAfter);
+    EXPECT_TRUE(sourceAfter == sourceBefore) << "the source changed, or a work folder stayed";
+    EXPECT_FALSE(Exists(data_ + "a00002"));
+    EXPECT_EQ(Show(QV::ReadIniString("DATA", "IDTBL", (data_ + "Category.ini").c_str())), "0,1");
+    EXPECT_EQ(ConfigSwitch(), "0");
+    EXPECT_FALSE(Exists(appData_ + "\\Kaltor\\Melvato\\cleanup.log"));
+    EXPECT_EQ(TemporaryListFiles(), listFilesBefore);
+  }
+
+  int Run(ProgramDriver& driver) { return driver.Run(program_ + "Albrix2_DataConv.exe"); }
+
+  ScratchFolder dir_;
+  std::string program_, source_, data_, appData_, cover_, defaultBox_;
+  std::optional<testing_support::TestRegistry> registry_;
+
+ private:
+  static void RemoveTree(const std::string& folder) {
+    auto entries = platform::env().ListEntries(folder + "*");
+    if (entries) {
+      for (const auto& entry : *entries) {
+        if (entry.name == "." || entry.name == "..") continue;
+        if (entry.attributes.folder) {
+          RemoveTree(folder + entry.name + "\\");
+        } else {
+          platform::env().RemoveFile(folder + entry.name);
+        }
+      }
+    }
+    platform::env().RemoveFolder(folder.substr(0, folder.size() - 1));
+  }
+};
+
+TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
+  std::map<std::string, std::string> sourceBefore;
+  Snapshot(source_, sourceBefore);
+  size_t listFilesBefore = TemporaryListFiles();
+
+  ProgramDriver driver({{WindowKind::kQuestion, IDYES},
+                        {WindowKind::kPhotoBoxList, IDOK},
+                        {WindowKind::kMessage, IDOK}},
+                       PicturesFolder("converted"));
+  EXPECT_EQ(Run(driver), 0);
+
+  // What the user saw.
+  ASSERT_EQ(driver.Sequence(), "question, list, message") << driver.Sequence(true);
+  const auto& seen = driver.Seen();
+  auto box = [&](WindowKind kind) {
+    return *std::find_if(seen.begin(), seen.end(), [&](auto& s) { return s.kind == kind; });
+  };
+  const std::string appName = Show(Setting("SYSTEM", "APPNAME"));
+  EXPECT_EQ(box(WindowKind::kQuestion).caption, appName);
+  EXPECT_EQ(box(WindowKind::kQuestion).text, Show(Setting("MESSAGE", "STARTWARNING")));
+  std::vector<std::string> listed = box(WindowKind::kPhotoBoxList).items;
+  std::vector<std::string> expectedList = {cover_ + "box.xpb", cover_ + "2019\\sub.xpb",
+                                           defaultBox_ + "d.xpb"};
+  std::sort(expectedList.begin(), expectedList.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, expectedList);
+  const std::string title = Show(Setting("SYSTEM", "DSTCATEGORYTITLE")) + "~2";
+  EXPECT_EQ(box(WindowKind::kMessage).caption, appName);
+  EXPECT_EQ(box(WindowKind::kMessage).text,
+            Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_CONVERTED"), title.c_str())));
+
+  // The new category, registered under a title of its own, with the view switched on.
+  EXPECT_EQ(Show(QV::ReadIniString("DATA", "IDTBL", (data_ + "Category.ini").c_str())), "0,1,2");
+  EXPECT_EQ(Show(QV::ReadIniString("ID00002", "TITLE", (data_ + "Category.ini").c_str())), title);
+  EXPECT_EQ(ConfigSwitch(), "1");
+
+  // One album per source folder, whatever order the folders were found in.
+  const std::string category = data_ + "a00002\\";
+  const std::string albumList = category + Show(Setting("SYSTEM", "ConfigFileNameInCategory"));
+  EXPECT_EQ(Show(QV::ReadIniString("DATA", "IDTBL", albumList.c_str())), "0,1,2");
+  struct Expected {
+    std::vector<std::string> pictures;
+    std::map<std::string, std::string> comments;  // comment file to comment
+    std::string folder;
+  };
+  std::map<std::string, Expected> albums = {
+      {kCover,
+       {{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"},
+        {{"IMG_0001.fzt", kSeaComment}, {"IMG_0003.fzt", kSoftComment}},
+        cover_}},
+      {"2019", {{"a.jpg", "b.jpg"}, {{"a.fzt", kSummerComment}}, cover_ + "2019\\"}},
+      {"Default Box", {{"d1.jpg"}, {{"d1.fzt", "Default"}}, defaultBox_}},
+  };
+  for (int i = 0; i < 3; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "a%05d\\", i);
+    std::string album = category + name;
+    QV_String albumTitle;
+    std::string reason;
+    ASSERT_TRUE(QV::ReadAlbumFile(ReadFileBytes(album + "__album.fal"), albumTitle, reason))
+        << album << ": " << reason;
+    auto expected = albums.find(Show(albumTitle));
+    ASSERT_NE(expected, albums.end()) << Show(albumTitle);
+    char section[16];
+    std::snprintf(section, sizeof section, "ID%05d", i);
+    EXPECT_EQ(Show(QV::ReadIniString(section, "TITLE", albumList.c_str())), Show(albumTitle));
+    std::map<std::string, std::string> files;
+    Snapshot(album, files);
+    std::map<std::string, std::string> wanted = {
+        {album + "__album.fal", files[album + "__album.fal"]},
+        {album + "DCIM\\", "<folder>"},
+        {album + "DCIM\\100QVIMG\\", "<folder>"},
+        {album + "srcimg\\", "<folder>"},
+        {album + "thumbnale\\", "<folder>"}};
+    for (const std::string& picture : expected->second.pictures) {
+      wanted[album + "DCIM\\100QVIMG\\" + picture] =
+          ReadFileBytes(expected->second.folder + picture);
+    }
+    for (const auto& [file, comment] : expected->second.comments) {
+      QV_String read;
+      ASSERT_TRUE(QV::ReadCommentFile(files[album + file], read, reason)) << file << ": " << reason;
+      EXPECT_EQ(Show(read), comment) << file;
+      wanted[album + file] = files[album + file];
+    }
+    EXPECT_TRUE(files == wanted) << album;
+    albums.erase(expected);
+  }
+  EXPECT_FALSE(Exists(category + "a00003"));
+
+  // The source untouched, the work folders, the log and the list file gone.
+  std::map<std::string, std::string> sourceAfter;
+  Snapshot(source_, sourceAfter);
+  EXPECT_TRUE(sourceAfter == sourceBefore) << "the source changed, or a work folder stayed";
+  EXPECT_FALSE(Exists(appData_ + "\\Kaltor\\Melvato\\cleanup.log"));
+  EXPECT_EQ(TemporaryListFiles(), listFilesBefore);
+}
+
+// The ways a run can end without converting; each shows what it must and leaves nothing.
+TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    ProgramDriver::Answers answers;
+    std::string sequence;
+    std::string caption;  // of the last message, when there is one
+    std::string text;
+  };
+  const std::string appName = Show(Setting("SYSTEM", "APPNAME"));
+  auto message = [&](const char* key) { return Show(Setting("MESSAGE", key)); };
+  const ProgramDriver::Answers startThen = {{WindowKind::kQuestion, IDYES},
+                                            {WindowKind::kPhotoBoxList, IDOK},
+                                            {WindowKind::kMessage, IDOK}};
+  auto with = [&](WindowKind kind, int button) {
+    ProgramDriver::Answers answers = startThen;
+    answers[kind] = button;
+    return answers;
+  };
+
+  std::map<std::string, std::string> sourceBefore;
+  Snapshot(source_, sourceBefore);
+  size_t listFilesBefore = TemporaryListFiles();
+
+  const Case plain[] = {
+      {"answered No", {{WindowKind::kQuestion, IDNO}}, "question", "", ""},
+      {"list cancelled", with(WindowKind::kPhotoBoxList, IDCANCEL), "question, list", "", ""},
+  };
+  for (const Case& c : plain) {
+    ProgramDriver driver(c.answers);
+    EXPECT_EQ(Run(driver), 0) << c.name;
+    EXPECT_EQ(driver.Sequence(), c.sequence) << c.name;
+    ExpectNothingLeft(sourceBefore, listFilesBefore);
+  }
+
+  {  // the destination application runs: by its mutex, then by its main window
+    bool existed = false;
+    auto running =
+        platform::env().CreateNamedMutex(Show(Setting("SYSTEM", "AppMutexKey")), &existed);
+    ProgramDriver byMutex({{WindowKind::kMessage, IDOK}});
+    EXPECT_EQ(Run(byMutex), 0);
+    ASSERT_EQ(byMutex.Sequence(), "message");
+    EXPECT_EQ(byMutex.Seen()[0].text, message("ERR_MAINAPPRUNNING"));
+  }
+  {
+    const std::string windowClass = Show(Setting("SYSTEM", "AppWndClass"));
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = windowClass.c_str();
+    RegisterClassA(&wc);
+    HWND main = CreateWindowExA(0, windowClass.c_str(), "Albrix 2", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                                100, nullptr, nullptr, wc.hInstance, nullptr);
+    ProgramDriver byWindow({{WindowKind::kMessage, IDOK}});
+    EXPECT_EQ(Run(byWindow), 0);
+    DestroyWindow(main);
+    ASSERT_EQ(byWindow.Sequence(), "message");
+    EXPECT_EQ(byWindow.Seen()[0].text, message("ERR_MAINAPPRUNNING"));
+  }
+  {  // another converter runs: this one ends without a word
+    bool existed = false;
+    auto other = platform::env().CreateNamedMutex(Show(Setting("SYSTEM", "MyMutexKey")), &existed);
+    ProgramDriver second(startThen);
+    EXPECT_EQ(Run(second), 0);
+    EXPECT_EQ(second.Sequence(true), "");
+  }
+  ExpectNothingLeft(sourceBefore, listFilesBefore);
+
+  {  // a photo box that cannot be read, after two that could
+    WriteFileBytes(defaultBox_ + "zz_broken.xpb", "not a photo box");
+    std::map<std::string, std::string> before;
+    Snapshot(source_, before);
+    ProgramDriver driver(startThen);
+    EXPECT_EQ(Run(driver), 0);
+    ASSERT_EQ(driver.Sequence(), "question, list, message");
+    EXPECT_EQ(driver.Seen().back().text, message("ERR_SRCDATAREADING"));
+    ExpectNothingLeft(before, listFilesBefore);
+    platform::env().RemoveFile(defaultBox_ + "zz_broken.xpb");
+  }
+
+  AddManyPictures();
+  std::map<std::string, std::string> manyBefore;
+  Snapshot(source_, manyBefore);
+  {  // the extraction cancelled: the library says so, the converter nothing more
+    ProgramDriver driver(with(WindowKind::kExtractionProgress, IDCANCEL),
+                         PicturesFolder("extraction-cancelled"));
+    EXPECT_EQ(Run(driver), 0);
+    ASSERT_EQ(driver.Sequence(), "question, list, message") << driver.Sequence(true);
+    EXPECT_EQ(driver.Seen().back().caption, kLibraryCaption);
+    ExpectNothingLeft(manyBefore, listFilesBefore);
+  }
+  {  // the conversion stopped
+    ProgramDriver driver(with(WindowKind::kConversionProgress, 1000), PicturesFolder("stopped"));
+    EXPECT_EQ(Run(driver), 0);
+    ASSERT_EQ(driver.Sequence(), "question, list, message") << driver.Sequence(true);
+    EXPECT_EQ(driver.Seen().back().caption, appName);
+    EXPECT_EQ(driver.Seen().back().text, message("ERR_MAINCOPYSTOPPED"));
+    ExpectNothingLeft(manyBefore, listFilesBefore);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "tests/windows/program_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "tests/support/scratch_folder.h"
+
+namespace testing_support {
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval{20};
+// A window is pictured and answered once it has had time to paint itself.
+constexpr std::chrono::milliseconds kSettleTime{400};
+// A click that a window ignored (a box still starting up) is repeated after this long.
+constexpr std::chrono::seconds kRepressInterval{2};
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+std::string ClassName(HWND window) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string TextOf(HWND window) {
+  if (window == nullptr) return "";
+  std::string text(GetWindowTextLengthA(window) + 1, '\0');
+  text.resize(GetWindowTextA(window, text.data(), static_cast<int>(text.size())));
+  return text;
+}
+
+bool HasVisible(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  return control != nullptr && IsWindowVisible(control);
+}
+
+WindowKind Classify(HWND window) {
+  if (ClassName(window) != "#32770") return WindowKind::kUnknown;
+  if (HasVisible(window, IDYES) && HasVisible(window, IDNO)) return WindowKind::kQuestion;
+  if (GetDlgItem(window, 1000) != nullptr &&
+      lstrcmpiA(ClassName(GetDlgItem(window, 1000)).c_str(), "ListBox") == 0) {
+    return WindowKind::kPhotoBoxList;
+  }
+  if (GetDlgItem(window, 1003) != nullptr) return WindowKind::kExtractionProgress;
+  if (GetDlgItem(window, 1001) != nullptr && GetDlgItem(window, 1002) != nullptr) {
+    return WindowKind::kConversionProgress;
+  }
+  if (HasVisible(window, IDOK) || HasVisible(window, IDCANCEL)) return WindowKind::kMessage;
+  return WindowKind::kUnknown;
+}
+
+struct Search {
+  DWORD process;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK Collect(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<Search*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process && IsWindowVisible(window)) search->found.push_back(window);
+  return TRUE;
+}
+
+// The window as it is on the screen, as a 24-bit bitmap file.
+void SaveBitmap(HWND window, const std::string& path) {
+  RECT r;
+  if (!GetWindowRect(window, &r)) return;
+  int width = r.right - r.left, height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) return;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  SelectObject(memory, old);
+
+  BITMAPINFOHEADER info = {};
+  info.biSize = sizeof info;
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  int stride = (width * 3 + 3) & ~3;
+  std::string pixels(static_cast<size_t>(stride) * height, '\0');
+  GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
+            DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+
+  BITMAPFILEHEADER file = {};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+  bytes += pixels;
+  WriteFileBytes(path, bytes);
+}
+
+}  // namespace
+
+const char* KindName(WindowKind kind) {
+  switch (kind) {
+    case WindowKind::kQuestion:
+      return "question";
+    case WindowKind::kMessage:
+      return "message";
+    case WindowKind::kPhotoBoxList:
+      return "list";
+    case WindowKind::kExtractionProgress:
+      return "extraction progress";
+    case WindowKind::kConversionProgress:
+      return "conversion progress";
+    default:
+      return "unknown";
+  }
+}
+
+ProgramDriver::ProgramDriver(Answers answers, std::string picturesFolder)
+    : answers_(std::move(answers)), picturesFolder_(std::move(picturesFolder)) {}
+
+int ProgramDriver::Run(const std::string& program, std::chrono::seconds limit) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  std::string commandLine = "\"" + program + "\"";
+  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &info)) {
+    ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
+    return -1;
+  }
+  process_ = info.dwProcessId;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int exitCode = -1;
+  while (true) {
+    if (WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) {
+      DWORD code = 0;
+      GetExitCodeProcess(info.hProcess, &code);
+      exitCode = static_cast<int>(code);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << program << " did not end; windows seen: " << Sequence(true);
+      TerminateProcess(info.hProcess, 1);
+      WaitForSingleObject(info.hProcess, INFINITE);
+      break;
+    }
+    Search search{process_, {}};
+    EnumWindows(&Collect, reinterpret_cast<LPARAM>(&search));
+    for (HWND window : search.found) Visit(window);
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return exitCode;
+}
+
+void ProgramDriver::Visit(HWND window) {
+  auto now = std::chrono::steady_clock::now();
+  auto [at, added] = known_.try_emplace(window, seen_.size());
+  if (added) {
+    // Read at once: a progress window may be gone by the next look.
+    seen_.push_back(Read(window));
+    firstSeen_[window] = now;
+    return;
+  }
+  SeenWindow& seen = seen_[at->second];
+  if (now - firstSeen_[window] < kSettleTime) return;
+  if (settled_.insert(window).second) {
+    // Read again once settled: a message box fills in its text after it shows.
+    SeenWindow again = Read(window);
+    if (again.kind == seen.kind) seen = again;
+    Picture(window, seen);
+  }
+  auto answer = answers_.find(seen.kind);
+  if (answer == answers_.end()) return;
+  if (seen.pressed != 0 && now - lastPress_[window] < kRepressInterval) return;
+  HWND button = GetDlgItem(window, answer->second);
+  if (button == nullptr || !IsWindowEnabled(button)) return;
+  seen.pressed = answer->second;
+  lastPress_[window] = now;
+  PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+SeenWindow ProgramDriver::Read(HWND window) const {
+  SeenWindow seen;
+  seen.kind = Classify(window);
+  seen.caption = TextOf(window);
+  if (seen.kind == WindowKind::kQuestion || seen.kind == WindowKind::kMessage) {
+    seen.text = TextOf(GetDlgItem(window, kMessageBoxTextId));
+  }
+  if (seen.kind == WindowKind::kConversionProgress) seen.text = TextOf(GetDlgItem(window, 1001));
+  if (seen.kind == WindowKind::kPhotoBoxList) {
+    HWND list = GetDlgItem(window, 1000);
+    LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      // The wide form: Wine carries it between processes, where the ANSI form fails.
+      LRESULT length = SendMessageW(list, LB_GETTEXTLEN, i, 0);
+      if (length < 0) continue;
+      std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+      wide.resize(static_cast<size_t>(std::max<LRESULT>(
+          0, SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide.data())))));
+      int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                      nullptr, 0, nullptr, nullptr);
+      std::string item(static_cast<size_t>(bytes), '\0');
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), item.data(), bytes,
+                          nullptr, nullptr);
+      seen.items.push_back(item);
+    }
+  }
+  return seen;
+}
+
+void ProgramDriver::Picture(HWND window, const SeenWindow& seen) {
+  if (picturesFolder_.empty()) return;
+  char name[96];
+  std::snprintf(name, sizeof name, "%02zu-%s.bmp", known_[window], KindName(seen.kind));
+  for (char* p = name; *p != '\0'; ++p) {
+    if (*p == ' ') *p = '-';
+  }
+  SaveBitmap(window, picturesFolder_ + name);
+}
+
+std::string ProgramDriver::Sequence(bool withProgress) const {
+  std::string line;
+  for (const SeenWindow& seen : seen_) {
+    bool progress = seen.kind == WindowKind::kExtractionProgress ||
+                    seen.kind == WindowKind::kConversionProgress;
+    if (progress && !withProgress) continue;
+    if (!line.empty()) line += ", ";
+    line += KindName(seen.kind);
+  }
+  return line;
+}
+
+}  // namespace testing_support

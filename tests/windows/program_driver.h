@@ -1,0 +1,71 @@
+// Runs a Windows program of the build and uses its windows as a person would: every visible
+// window of the program is recognised by what it shows (a message box by its buttons, a dialog
+// by its controls), read, pictured, and answered by clicking one of its buttons. The driver never
+// touches a window it has not recognised.
+#ifndef TESTS_WINDOWS_PROGRAM_DRIVER_H_
+#define TESTS_WINDOWS_PROGRAM_DRIVER_H_
+
+#include <windows.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+enum class WindowKind {
+  kQuestion,            // a message box with Yes and No
+  kMessage,             // a message box with OK only
+  kPhotoBoxList,        // the extraction library's list of photo-box files
+  kExtractionProgress,  // the extraction library's progress window
+  kConversionProgress,  // the converter's progress window
+  kUnknown,
+};
+
+const char* KindName(WindowKind kind);
+
+// One window as the person saw it.
+struct SeenWindow {
+  WindowKind kind = WindowKind::kUnknown;
+  std::string caption;
+  std::string text;                // a message box's text
+  std::vector<std::string> items;  // the photo-box list's entries
+  int pressed = 0;                 // the button clicked, 0 for none
+};
+
+class ProgramDriver {
+ public:
+  // What to click in each kind of window; a kind not named is left alone until it goes.
+  using Answers = std::map<WindowKind, int>;
+
+  // picturesFolder, when not empty, receives a bitmap of every window when it is first seen.
+  ProgramDriver(Answers answers, std::string picturesFolder = "");
+
+  // Starts the program, answers its windows until it ends and returns its exit code; -1 when it
+  // did not end within the time limit (it is then killed).
+  int Run(const std::string& program, std::chrono::seconds limit = std::chrono::seconds(120));
+
+  const std::vector<SeenWindow>& Seen() const { return seen_; }
+  // The kinds of the windows seen, in order, as one line: "question, list, message".
+  std::string Sequence(bool withProgress = false) const;
+
+ private:
+  void Visit(HWND window);
+  SeenWindow Read(HWND window) const;
+  void Picture(HWND window, const SeenWindow& seen);
+
+  Answers answers_;
+  std::string picturesFolder_;
+  DWORD process_ = 0;
+  std::map<HWND, size_t> known_;  // window to its place in seen_
+  std::map<HWND, std::chrono::steady_clock::time_point> firstSeen_;
+  std::set<HWND> settled_;  // read again and pictured
+  std::map<HWND, std::chrono::steady_clock::time_point> lastPress_;
+  std::vector<SeenWindow> seen_;
+};
+
+}  // namespace testing_support
+
+#endif  // TESTS_WINDOWS_PROGRAM_DRIVER_H_
