@@ -39,7 +39,7 @@ bool EndsInLeadByte(std::string_view text) {
 }
 
 // Names that a file can hold as written; the tests of the reader cover the rest.
-bool WritableSection(std::string_view s) { return !HasLineBreak(s) && !EndsInLeadByte(s); }
+bool WritableSection(std::string_view s) { return !HasLineBreak(s) && !EndsInLeadByte(Trim(s)); }
 bool WritableKey(std::string_view k) {
   k = Trim(k);
   return !k.empty() && k.front() != '[' && k.find('=') == k.npos && !HasLineBreak(k) &&
