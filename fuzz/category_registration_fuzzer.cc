@@ -111,8 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string stored = RawValue(SectionOf(number).c_str(), "TITLE", kCategoryFile);
   QV::QV_String chosen = QV::UnescapeText(stored.c_str(), QV::kEscapedCharacters);
-  Check(boxes.shown.find(chosen.TextOrEmpty()) != std::string::npos,
-        "the message does not name the title");
+  // A message too long for its buffer is cut, the title with it.
+  if (boxes.shown.size() < QV::kRegistrationTextBufferSize - 1) {
+    Check(boxes.shown.find(chosen.TextOrEmpty()) != std::string::npos,
+          "the message does not name the title");
+  }
   QV::StringArray pieces = QV::SplitText(listBefore.c_str(), ',');
   for (const QV::QV_String& piece : pieces) {
     if (piece.IsAbsent() || LeadingNumber(piece.Text()) == number) continue;
