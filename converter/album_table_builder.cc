@@ -24,6 +24,9 @@ bool AlbumTableBuilder::AddLine(const QV_String& line) {
   const QV_String& flag = fields[0];
   const QV_String& picturePath = fields[1];
 
+  // A path that ends with a separator names a folder: it has no file name, though splitting
+  // drops its empty last piece and would take the folder's name for one.
+  if (LastChar(picturePath.Text()) == kPathSeparator) return false;
   StringArray pieces = SplitText(picturePath.Text(), kPathSeparator);
   int32_t count = pieces.Count();
   if (count < kMinimumPathPieces || pieces[count - 1].IsAbsent() || pieces[count - 2].IsAbsent()) {

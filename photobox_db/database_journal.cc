@@ -184,7 +184,10 @@ void RecordDatabase::PlayFieldValue(int32_t index, int32_t fieldId, const unsign
   // A handle that is never released: its empty field slots are not compacted away, so that
   // the fields that follow in the step find the places they had.
   RecordHandle handle(this, index);
-  handle.SetField(fieldId, value, length);
+  // The inverse is recorded even when the field holds the value already (a field without a
+  // definition that did not come back with its record): a step played back with nothing
+  // recorded would leave no step to play forward, and the next redo would take an older one.
+  if (handle.SetField(fieldId, value, length) == 0) handle.JournalField(fieldId);
 }
 
 void RecordDatabase::RestoreRecord(int32_t index) {

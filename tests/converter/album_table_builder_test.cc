@@ -56,6 +56,8 @@ TEST(AlbumTableBuilder, LineRules) {
       {"0,C:\\A,B\\p,q.jpg", "A,B|C:\\A,B\\|p,q.jpg|<absent>"},
       {"0,C:\\root.jpg", ""},
       {"0,C:\\Box\\", ""},
+      {"0,C:\\Photos\\Box\\", ""},
+      {"0,C:\\Photos\\\x83\x5c", "Photos|C:\\Photos\\|\x83\x5c|<absent>"},
       {"0,C:\\Box\\\\p.jpg", ""},
       {"1,", ""},
       {",C:\\Box\\p.jpg", ""},

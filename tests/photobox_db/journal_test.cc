@@ -284,6 +284,23 @@ TEST_F(JournalTest, DeletedRecordsComeBackInTheirSlotsWithTheirDefinedFields) {
   EXPECT_EQ(HandlePtr(db_->NewRecord())->Index(), 3) << "neither restored slot is free";
 }
 
+TEST_F(JournalTest, AStepWhoseValueWasLostWithItsRecordIsStillRedoneInItsTurn) {
+  Set(0, 9, "undefined");
+  db_->CloseStep(1);
+  db_->DeleteRecord(0);
+  db_->CloseStep(2);
+  Undo();  // the record comes back without field 9
+  Undo();  // so taking field 9 away changes nothing
+  EXPECT_EQ(db_->RedoStepMark(0), 1) << "yet the step is there to be redone";
+  EXPECT_EQ(db_->RedoStepMark(1), 2);
+
+  Redo();
+  EXPECT_EQ(Get(0, 1), "a") << "the step redone is the one undone last, not the deletion";
+  EXPECT_EQ(db_->ChangeLevel(), 1);
+  Redo();
+  EXPECT_EQ(Get(0, 1), "<no record>");
+}
+
 TEST_F(JournalTest, SlotsAppendedToRestoreARecordStayFreeForNewRecords) {
   {
     HandlePtr record(db_->NewRecord());  // builds the free-slot list
