@@ -15,6 +15,7 @@
 
 #include "converter/messages.h"
 #include "converter/qv_string.h"
+#include "tests/windows/window_driver.h"
 
 namespace {
 
@@ -48,18 +49,6 @@ struct SeenBox {
   bool watchedEnabled = true;  // the window the test asked about, while the box was up
 };
 
-std::string WindowText(HWND window) {
-  std::string text(GetWindowTextLengthA(window) + 1, '\0');
-  text.resize(GetWindowTextA(window, text.data(), static_cast<int>(text.size())));
-  return text;
-}
-
-std::string ClassName(HWND window) {
-  char name[64] = "";
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
 // Watches a thread for a message box, reads it and answers it with one button.
 class BoxDriver {
  public:
@@ -92,10 +81,13 @@ class BoxDriver {
       std::_Exit(1);
     }
     seen_.appeared = true;
-    seen_.caption = WindowText(box);
-    seen_.owner = GetWindow(box, GW_OWNER);
+    window_driver::SeenBox read = window_driver::ReadMessageBox(box);
+    seen_.caption = read.caption;
+    seen_.text = read.text;
+    seen_.buttons = read.buttons;
+    seen_.icon = read.icon;
+    seen_.owner = read.owner;
     if (watched_ != nullptr) seen_.watchedEnabled = IsWindowEnabled(watched_);
-    EnumChildWindows(box, &BoxDriver::ReadControl, reinterpret_cast<LPARAM>(&seen_));
 
     // The asked-for button if the box has it, or else any, so that the test's thread goes on
     // and the test reports the wrong buttons instead of hanging.
@@ -120,24 +112,9 @@ class BoxDriver {
 
   // Only a visible box: a dialog is shown once its controls have been filled in.
   static BOOL CALLBACK MatchBox(HWND window, LPARAM found) {
-    if (ClassName(window) != "#32770" || !IsWindowVisible(window)) return TRUE;
+    if (window_driver::ClassName(window) != "#32770" || !IsWindowVisible(window)) return TRUE;
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
-  }
-
-  // The icon is found by what it is, not by its id: Wine numbers its icon control differently
-  // from Windows (1088, not 20) and keeps it, visible but empty, in a box without an icon.
-  static BOOL CALLBACK ReadControl(HWND control, LPARAM seen) {
-    SeenBox& box = *reinterpret_cast<SeenBox*>(seen);
-    if (!IsWindowVisible(control)) return TRUE;
-    if (lstrcmpiA(ClassName(control).c_str(), "Button") == 0) {
-      box.buttons.insert(GetDlgCtrlID(control));
-    } else if ((GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-      box.icon = box.icon || SendMessageA(control, STM_GETICON, 0, 0) != 0;
-    } else {
-      box.text = WindowText(control);
-    }
-    return TRUE;
   }
 
   const DWORD boxThread_;
