@@ -27,21 +27,30 @@ void FileBuffer::Resize(int32_t size) {
   size_ = size;
 }
 
-bool FileLength(const char* path, int32_t& length) {
-  auto file = platform::env().OpenFile(path, platform::OpenMode::kRead);
-  if (!file) return false;
-  std::optional<int64_t> bytes = file->Length();
+namespace {
+
+// The length of an open file, when a buffer of one byte more can still hold it.
+bool LengthOf(platform::File& file, int32_t& length) {
+  std::optional<int64_t> bytes = file.Length();
   // A size of length + 1 must still fit the buffer's 32-bit size.
   if (!bytes || *bytes >= std::numeric_limits<int32_t>::max()) return false;
   length = static_cast<int32_t>(*bytes);
   return true;
 }
 
-bool ReadWholeFile(const char* path, FileBuffer& buffer) {
-  int32_t length = 0;
-  if (!FileLength(path, length)) return false;
+}  // namespace
+
+bool FileLength(const char* path, int32_t& length) {
   auto file = platform::env().OpenFile(path, platform::OpenMode::kRead);
-  if (!file) return false;
+  return file && LengthOf(*file, length);
+}
+
+// One opening for the length and the bytes: under Wine every opening is a round trip to its
+// server, and the driver reads a file for every comment of the collection.
+bool ReadWholeFile(const char* path, FileBuffer& buffer) {
+  auto file = platform::env().OpenFile(path, platform::OpenMode::kRead);
+  int32_t length = 0;
+  if (!file || !LengthOf(*file, length)) return false;
   if (buffer.size() != length + 1) buffer.Resize(length + 1);
   // The caller must never see bytes that were not read: a short read is a failure.
   size_t total = 0;

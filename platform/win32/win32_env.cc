@@ -268,8 +268,13 @@ class Win32Env : public Env {
   bool MakeWritable(const std::string& path) override {
     std::wstring wide = win32::WidePath(path);
     DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    // Called for every picture copied and every file removed: setting attributes opens the
+    // file, which costs far more than reading them, so it is done only when there is
+    // something to change.
+    if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return true;
     std::optional<FileAttributes> entry = AttributesOf(wide);
-    if (attributes == INVALID_FILE_ATTRIBUTES || !entry) return false;
+    if (!entry) return false;
     if (entry->link) return true;
     return SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
   }
