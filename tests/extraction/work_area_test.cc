@@ -109,6 +109,19 @@ TEST(RecordName, PlaceOfNames) {
       {"\\\\server\\share\\pic.jpg", RecordNamePlace::kOutsideFolder},
       {"C:\\pic.jpg", RecordNamePlace::kOutsideFolder},
       {"pic.jpg:secret", RecordNamePlace::kOutsideFolder},
+      // Devices, whatever their letter case and extension, also below a sub-folder.
+      {"NUL", RecordNamePlace::kOutsideFolder},
+      {"con.jpg", RecordNamePlace::kOutsideFolder},
+      {"Aux .txt", RecordNamePlace::kOutsideFolder},
+      {"prn.tar.gz", RecordNamePlace::kOutsideFolder},
+      {"COM1.jpg", RecordNamePlace::kOutsideFolder},
+      {"lpt9", RecordNamePlace::kOutsideFolder},
+      {"CONOUT$", RecordNamePlace::kOutsideFolder},
+      {"sub\\nul.jpg", RecordNamePlace::kOutsideFolder},
+      {"CONSOLE.jpg", RecordNamePlace::kInFolder},
+      {"COM10.jpg", RecordNamePlace::kInFolder},
+      {"xNUL.jpg", RecordNamePlace::kInFolder},
+      {"nul\x83\x5C.jpg", RecordNamePlace::kInFolder},
   };
   for (const auto& [name, place] : cases) {
     EXPECT_EQ(extraction::PlaceOfRecordName(name), place) << name;

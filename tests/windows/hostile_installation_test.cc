@@ -69,6 +69,26 @@ const std::string kSo = "\x83\x5c";
 // Where a name that leaves its drive points: it must stay untouched.
 const std::string kEscapeOnC = "C:\\qv-hostile-escape.jpg";
 
+// Names that are no file names at all, or name a device instead of a file; once each.
+const char* const kOddNames[] = {"",
+                                 ".",
+                                 "..",
+                                 "PLMFiles",
+                                 "*.jpg",
+                                 "b?.jpg",
+                                 "\\\\qv-hostile-server\\share\\x.jpg",
+                                 "CON",
+                                 "NUL",
+                                 "AUX",
+                                 "PRN",
+                                 "COM1",
+                                 "LPT1",
+                                 "nul.jpg",
+                                 "con.jpg",
+                                 "CONIN$",
+                                 "CONOUT$",
+                                 "COM1.jpg"};
+
 std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
 
 // Every entry below a folder (with a trailing backslash): files with their bytes, folders, and
@@ -196,9 +216,8 @@ class HostileInstallationTest : public ::testing::Test {
     longComment_ = LongComment();
     Picture(comment, "c1.jpg", longComment_);
     Picture(comment, "c2.jpg", "short");
-    testing_support::WritePhotoBox(
-        comment + "comment.xpb",
-        {PictureSlot{"c1.jpg", longComment_}, PictureSlot{"c2.jpg", "short"}});
+    testing_support::WritePhotoBox(comment + "comment.xpb", {PictureSlot{"c1.jpg", longComment_},
+                                                             PictureSlot{"c2.jpg", "short"}});
 
     std::string locked = boxes_ + "Locked\\";
     MakeFolders(locked);
@@ -209,8 +228,8 @@ class HostileInstallationTest : public ::testing::Test {
     MakeFolders(normal);
     Picture(normal, "n1.jpg", "first");
     Picture(normal, "n2.jpg");
-    testing_support::WritePhotoBox(
-        normal + "normal.xpb", {PictureSlot{"n1.jpg", "first"}, PictureSlot{"n2.jpg", {}}});
+    testing_support::WritePhotoBox(normal + "normal.xpb",
+                                   {PictureSlot{"n1.jpg", "first"}, PictureSlot{"n2.jpg", {}}});
 
     // Found only through the last section that counts.
     std::string last = root_ + "src\\Last\\";
@@ -291,11 +310,8 @@ class HostileInstallationTest : public ::testing::Test {
         // A picture of the sub-folder: the rules make it an album of its own, without its text.
         Picture(big + "sub\\", "s.jpg");
         add("sub\\s.jpg", std::string("its text is not found"));
-      } else if (i < 12) {
-        // Names that are no names at all, once each.
-        const char* odd[] = {"", ".", "..", "PLMFiles", "*.jpg", "b?.jpg",
-                             "\\\\qv-hostile-server\\share\\x.jpg"};
-        add(i - 1 < 7 ? odd[i - 1] : UnsafeName(i), "odd");
+      } else if (i <= static_cast<int>(std::size(kOddNames))) {
+        add(kOddNames[i - 1], "odd");
       } else {
         add(UnsafeName(i), i % 5 == 0 ? std::nullopt : std::optional<std::string>("escape"));
       }
@@ -308,12 +324,12 @@ class HostileInstallationTest : public ::testing::Test {
   void LaySettings() {
     const std::string drive(1, drive_.letter());
     const std::string boxes = boxes_.substr(0, boxes_.size() - 1);
-    const std::vector<std::string> sameFolder = {
-        drive + ":\\SRC\\boxes", boxes + "\\", boxes + "\\.\\", boxes + "\\Big\\..", boxes};
+    const std::vector<std::string> sameFolder = {drive + ":\\SRC\\boxes", boxes + "\\",
+                                                 boxes + "\\.\\", boxes + "\\Big\\..", boxes};
     std::vector<std::optional<std::string>> sections = {boxes};
     for (int s = 1; s < 1000; ++s) {
       sections.push_back(s % 2 == 1 ? sameFolder[s / 2 % sameFolder.size()]
-                                     : root_ + "missing\\" + std::to_string(s));
+                                    : root_ + "missing\\" + std::to_string(s));
     }
     while (sections.size() < 1020) sections.push_back(boxes + "\\Normal\\n1.jpg");  // a file
     sections.push_back(root_ + "src\\" + std::string(400, 'y'));  // longer than the buffer
@@ -366,9 +382,9 @@ class HostileInstallationTest : public ::testing::Test {
     std::string deep = boxes_ + "Deep\\";
     for (int level = 0; level < kFolderDepth; ++level) deep += "d\\";
     std::vector<std::string> list = {
-        boxes_ + "Big\\big.xpb",       deep + "deep.xpb", boxes_ + "Comment\\comment.xpb",
-        boxes_ + "Locked\\locked.xpb", boxes_ + "Normal\\normal.xpb",
-        root_ + "src\\Last\\last.xpb"};
+        boxes_ + "Big\\big.xpb",         deep + "deep.xpb",
+        boxes_ + "Comment\\comment.xpb", boxes_ + "Locked\\locked.xpb",
+        boxes_ + "Normal\\normal.xpb",   root_ + "src\\Last\\last.xpb"};
     std::sort(list.begin(), list.end());
     return list;
   }
@@ -445,14 +461,22 @@ class HostileInstallationTest : public ::testing::Test {
   std::chrono::steady_clock::duration took_{};
 };
 
-const ProgramDriver::Answers kGoAhead = {{WindowKind::kQuestion, IDYES},
-                                         {WindowKind::kPhotoBoxList, IDOK},
-                                         {WindowKind::kMessage, IDOK}};
+// A user who goes ahead, whose windows are pictured beside the test program, to be looked at.
+ProgramDriver GoAhead(const std::string& run) {
+  char current[MAX_PATH];
+  GetCurrentDirectoryA(sizeof current, current);
+  std::string folder = std::string(current) + "\\hostile_pictures\\" + run + "\\";
+  MakeFolders(folder);
+  return ProgramDriver({{WindowKind::kQuestion, IDYES},
+                        {WindowKind::kPhotoBoxList, IDOK},
+                        {WindowKind::kMessage, IDOK}},
+                       folder);
+}
 
 // A photo box that cannot be opened stops the extraction: the converter says it could not read
 // the source, and nothing of the run stays.
 TEST_F(HostileInstallationTest, APhotoBoxLockedByAnotherProgramEndsTheRunAsASourceError) {
-  ProgramDriver driver(kGoAhead);
+  ProgramDriver driver = GoAhead("locked-box");
   {
     HeldFile lock(boxes_ + "Locked\\locked.xpb", 0);
     EXPECT_EQ(Run(driver), 0);
@@ -463,7 +487,7 @@ TEST_F(HostileInstallationTest, APhotoBoxLockedByAnotherProgramEndsTheRunAsASour
 
 // A picture that cannot be copied fails the conversion, which takes back every album it made.
 TEST_F(HostileInstallationTest, APictureThatCannotBeReadRollsTheConversionBackWhole) {
-  ProgramDriver driver(kGoAhead);
+  ProgramDriver driver = GoAhead("unreadable-picture");
   {
     HeldFile unreadable(boxes_ + "Normal\\n2.jpg", 0);
     EXPECT_EQ(Run(driver), 0);
@@ -475,7 +499,7 @@ TEST_F(HostileInstallationTest, APictureThatCannotBeReadRollsTheConversionBackWh
 // With nothing held, every picture that the rules reach arrives byte for byte with its comment,
 // the 10 MB comment too, and the drive holds nothing new but the new category.
 TEST_F(HostileInstallationTest, EveryReadablePictureArrivesIntactAndNothingElseIsWritten) {
-  ProgramDriver driver(kGoAhead);
+  ProgramDriver driver = GoAhead("migrated");
   EXPECT_EQ(Run(driver), 0);
   const std::string title = Show(Setting("SYSTEM", "DSTCATEGORYTITLE")) + "~2";
   ExpectEndedWith(driver,

@@ -41,9 +41,9 @@ UnixFileName WineUnixFileName() {
 
 std::wstring Wide(const std::string& text) {
   std::wstring wide(text.size() + 1, L'\0');
-  wide.resize(MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(),
-                                  static_cast<int>(wide.size())) -
-              1);
+  wide.resize(
+      MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size())) -
+      1);
   return wide;
 }
 
@@ -135,8 +135,8 @@ bool MappedDrive::MakeFolderLink(const std::string& link, const std::string& tar
     }
   } else {
     std::string parent = behind(link.substr(0, link.rfind('\\')));
-    RunOnHost("Z:\\bin\\ln",
-              {"-s", HostPath(behind(target)), HostPath(parent) + "/" + link.substr(link.rfind('\\') + 1)});
+    RunOnHost("Z:\\bin\\ln", {"-s", HostPath(behind(target)),
+                              HostPath(parent) + "/" + link.substr(link.rfind('\\') + 1)});
   }
   // Wine shows the host's folder links as reparse points too.
   return WaitFor([&] { return IsLinkOnDisk(link); });
