@@ -46,11 +46,13 @@ bool IsLink(const std::string& path) {
   return attributes && attributes->link;
 }
 
-// Deletes the files of a work folder and then the folder; a link is removed as itself.
-// Sub-folders, read-only and open files stay, and with them the folder; no failure is reported.
+// Deletes the files of a work folder and then the folder. A link of that name is the user's and
+// stays as it is: the extraction wrote nothing through it. Sub-folders, read-only and open files
+// stay, and with them the folder; no failure is reported.
 void RemoveWorkFolder(const std::string& workFolder) {
   platform::Env& env = platform::env();
-  if (GetPathKind(workFolder) == PathKind::Folder && !IsLink(workFolder)) {
+  if (IsLink(workFolder)) return;
+  if (GetPathKind(workFolder) == PathKind::Folder) {
     if (auto entries = env.ListEntries(workFolder + "\\*.*")) {
       for (const platform::DirEntry& entry : *entries) {
         if (entry.name == "." || entry.name == "..") continue;

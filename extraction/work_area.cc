@@ -29,23 +29,40 @@ void WriteRecordText(const std::string& path, const std::string& text) {
   if (!file->Close() || !written) env.RemoveFile(path);
 }
 
-bool ExtractionContext::ExtractPhotoBox(const std::string& path) {
+namespace {
+
+enum class WorkFolderState { kMissing, kReady, kLink };
+
+// Makes the work folder; all boxes of a folder share it, so it may exist already. A link of that
+// name was not made by the extraction and leads elsewhere: no record text goes through it.
+WorkFolderState MakeWorkFolder(const std::string& workFolder) {
   platform::Env& env = platform::env();
+  if (env.MakeFolder(workFolder)) return WorkFolderState::kReady;
+  auto attributes = env.GetAttributes(workFolder);
+  if (attributes && attributes->link) return WorkFolderState::kLink;
+  return attributes && attributes->folder ? WorkFolderState::kReady : WorkFolderState::kMissing;
+}
+
+}  // namespace
+
+bool ExtractionContext::ExtractPhotoBox(const std::string& path) {
   std::string folder = DirectoryOf(path);
   std::string workFolder = WorkFolderOf(path);
-  // Made before the first text; all boxes of a folder share it, so it may exist already. Once it
-  // is there the file system is not asked again for every record.
-  bool workFolderReady = false;
+  // Made before the first text. Once it is there the file system is not asked again for every
+  // record; nor once it has proved a link.
+  WorkFolderState workFolderState = WorkFolderState::kMissing;
   return ReadPictureRecords(path, [&](const PictureRecord& record) {
     RecordNamePlace place = PlaceOfRecordName(record.name);
     if (place == RecordNamePlace::kOutsideFolder) return;  // neither written nor read
     if (record.hasText) {
-      if (!workFolderReady) {
-        workFolderReady = env.MakeFolder(workFolder) || GetPathKind(workFolder) == PathKind::Folder;
+      if (workFolderState == WorkFolderState::kMissing) {
+        workFolderState = MakeWorkFolder(workFolder);
       }
       // A name with a sub-folder aims below the work folder, where no folder exists: then
       // nothing is written and the converter finds no text, as it expects.
-      WriteRecordText(RecordTextPath(path, record.name), record.text);
+      if (workFolderState != WorkFolderState::kLink) {
+        WriteRecordText(RecordTextPath(path, record.name), record.text);
+      }
     }
     if (GetPathKind(folder + record.name) == PathKind::File) {
       listLines.push_back(ListLine(record.hasText, folder, record.name));

@@ -93,6 +93,35 @@ TEST(ExtractPhotoBox, RecordNamesThatLeadOutOfTheFolderGiveNothing) {
   EXPECT_FALSE(Exists(folder + "pic.jpg.txt"));
 }
 
+// Reports the work folder as a link, as a junction or symbolic link of that name would be.
+class WorkFolderIsALink : public platform::EnvWrapper {
+ public:
+  WorkFolderIsALink() : EnvWrapper(platform::env()), scope_(*this) {}
+  std::optional<platform::FileAttributes> GetAttributes(const std::string& path) override {
+    auto attributes = target().GetAttributes(path);
+    if (attributes && path.ends_with("\\_tmp")) attributes->link = true;
+    return attributes;
+  }
+
+ private:
+  platform::ScopedEnv scope_;
+};
+
+// A link in the work folder's place leads out of the photo box (back to an ancestor, say): the
+// texts are not written through it, so the pictures come without them, as when the work folder
+// cannot be made.
+TEST(ExtractPhotoBox, WritesNoTextThroughAWorkFolderThatIsALink) {
+  ScratchFolder dir;
+  testing_support::MakeFolders(dir / "_tmp");
+  WritePicture(dir / "pic.jpg");
+  WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "text"}});
+  WorkFolderIsALink link;
+  ExtractionContext context;
+  ASSERT_TRUE(context.ExtractPhotoBox(dir / "a.xpb"));
+  EXPECT_EQ(context.listLines, Lines{"1," + dir.path() + "pic.jpg\r\n"});
+  EXPECT_FALSE(Exists(dir / "_tmp\\pic.jpg.txt"));
+}
+
 TEST(RecordName, PlaceOfNames) {
   using extraction::RecordNamePlace;
   const std::pair<std::string, RecordNamePlace> cases[] = {

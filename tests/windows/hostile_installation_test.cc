@@ -184,7 +184,7 @@ class HostileInstallationTest : public ::testing::Test {
 
   void TearDown() override {
     if (!drive_.ok()) return;
-    drive_.RemoveLink(loop_);
+    for (const std::string& link : links_) drive_.RemoveLink(link);
     RemoveAppDataFiles();
   }
 
@@ -245,9 +245,15 @@ class HostileInstallationTest : public ::testing::Test {
       testing_support::WritePhotoBox(folder + "ignored.xpb", {PictureSlot{"i.jpg", "no"}});
     }
 
-    // The photo-box folder leads back to its ancestor, which holds every box again.
-    loop_ = boxes_ + "Big\\up";
-    ASSERT_TRUE(drive_.MakeFolderLink(loop_, root_ + "src"));
+    // A photo-box folder leads back to its ancestor, which holds every box again; another one
+    // has a link in its work folder's place, back to the folder of all boxes.
+    std::string linked = boxes_ + "Linked\\";
+    MakeFolders(linked);
+    Picture(linked, "k1.jpg");  // its text cannot reach the converter: no work folder of its own
+    testing_support::WritePhotoBox(linked + "linked.xpb", {PictureSlot{"k1.jpg", "through"}});
+    links_ = {boxes_ + "Big\\up", linked + "_tmp"};
+    ASSERT_TRUE(drive_.MakeFolderLink(links_[0], root_ + "src"));
+    ASSERT_TRUE(drive_.MakeFolderLink(links_[1], boxes_.substr(0, boxes_.size() - 1)));
   }
 
   // A name that leads out of the photo box's folder, or cannot name a file in it: up the tree,
@@ -381,10 +387,10 @@ class HostileInstallationTest : public ::testing::Test {
   std::vector<std::string> ExpectedList() const {
     std::string deep = boxes_ + "Deep\\";
     for (int level = 0; level < kFolderDepth; ++level) deep += "d\\";
-    std::vector<std::string> list = {
-        boxes_ + "Big\\big.xpb",         deep + "deep.xpb",
-        boxes_ + "Comment\\comment.xpb", boxes_ + "Locked\\locked.xpb",
-        boxes_ + "Normal\\normal.xpb",   root_ + "src\\Last\\last.xpb"};
+    std::vector<std::string> list = {boxes_ + "Big\\big.xpb",         deep + "deep.xpb",
+                                     boxes_ + "Comment\\comment.xpb", boxes_ + "Locked\\locked.xpb",
+                                     boxes_ + "Normal\\normal.xpb",   root_ + "src\\Last\\last.xpb",
+                                     boxes_ + "Linked\\linked.xpb"};
     std::sort(list.begin(), list.end());
     return list;
   }
@@ -453,7 +459,8 @@ class HostileInstallationTest : public ::testing::Test {
   };
 
   testing_support::MappedDrive drive_;
-  std::string root_, program_, boxes_, data_, appData_, loop_, longComment_, config_;
+  std::string root_, program_, boxes_, data_, appData_, longComment_, config_;
+  std::vector<std::string> links_;
   std::map<std::string, std::vector<ExpectedPicture>> expected_;  // by source folder
   std::optional<testing_support::TestRegistry> registry_;
   Files before_;
