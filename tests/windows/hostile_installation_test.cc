@@ -1,9 +1,10 @@
 // A hostile source installation, migrated by the real program and library under Wine as a user
 // would run them: a photo box of 50,000 records whose names point out of its folder (up the tree,
-// to drive roots, into streams, 300 bytes long), a comment of 10 MB, folders nested 100 deep, a
-// link from a photo-box folder back to its ancestor, a "PBoxList.ini" of 1,024 sections and one
-// more, registry values of the wrong types, a photo box that another program holds locked and a
-// picture that no one may read.
+// to drive roots, into streams, onto a user's file, at devices) or are 300 bytes long, a comment
+// of 10 MB, folders nested 100 deep, links from photo-box folders back to their ancestors (one of
+// them where the work folder belongs), a "PBoxList.ini" of 1,024 sections and one more, registry
+// values of the wrong types, a photo box that another program holds locked and a picture that no
+// one may read.
 //
 // Whatever the run meets, it must end in bounded time with the message that fits what happened,
 // write nothing outside the work folders and the data folder, and either bring every readable
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,24 +72,26 @@ const std::string kSo = "\x83\x5c";
 const std::string kEscapeOnC = "C:\\qv-hostile-escape.jpg";
 
 // Names that are no file names at all, or name a device instead of a file; once each.
-const char* const kOddNames[] = {"",
-                                 ".",
-                                 "..",
-                                 "PLMFiles",
-                                 "*.jpg",
-                                 "b?.jpg",
-                                 "\\\\qv-hostile-server\\share\\x.jpg",
-                                 "CON",
-                                 "NUL",
-                                 "AUX",
-                                 "PRN",
-                                 "COM1",
-                                 "LPT1",
-                                 "nul.jpg",
-                                 "con.jpg",
-                                 "CONIN$",
-                                 "CONOUT$",
-                                 "COM1.jpg"};
+const char* const kOddNames[] = {
+    "",
+    ".",
+    "..",
+    "PLMFiles",
+    "*.jpg",
+    "b?.jpg",
+    "\\\\qv-hostile-server\\share\\x.jpg",
+    "CON",
+    "NUL",
+    "AUX",
+    "PRN",
+    "COM1",
+    "LPT1",
+    "nul.jpg",
+    "con.jpg",
+    "CONIN$",
+    "CONOUT$",
+    "COM1.jpg",
+    "..\\..\\Normal\\notes"};  // its text would be the user's notes.txt
 
 std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
 
@@ -130,12 +134,12 @@ std::string Differences(const Files& before, const Files& after) {
   return out;
 }
 
-// The file held open by this process, as another program holds it: reading shared or not.
+// A file held open by this process with no sharing, as another program may hold it.
 class HeldFile {
  public:
-  HeldFile(const std::string& path, DWORD sharing)
-      : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, sharing, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+  explicit HeldFile(const std::string& path)
+      : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
     EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << path;
   }
   ~HeldFile() {
@@ -228,6 +232,7 @@ class HostileInstallationTest : public ::testing::Test {
     MakeFolders(normal);
     Picture(normal, "n1.jpg", "first");
     Picture(normal, "n2.jpg");
+    WriteFileBytes(normal + "notes.txt", "the user's notes");
     testing_support::WritePhotoBox(normal + "normal.xpb",
                                    {PictureSlot{"n1.jpg", "first"}, PictureSlot{"n2.jpg", {}}});
 
@@ -398,8 +403,8 @@ class HostileInstallationTest : public ::testing::Test {
   int Run(ProgramDriver& driver) {
     auto start = std::chrono::steady_clock::now();
     int code = driver.Run(program_ + "Albrix2_DataConv.exe", kRunLimit);
-    took_ = std::chrono::steady_clock::now() - start;
-    std::printf("the run took %.1f s: %s\n", std::chrono::duration<double>(took_).count(),
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("the run took %.1f s: %s\n", took.count(),
                 driver.Sequence(true).c_str());
     return code;
   }
@@ -465,7 +470,6 @@ class HostileInstallationTest : public ::testing::Test {
   std::optional<testing_support::TestRegistry> registry_;
   Files before_;
   size_t listFilesBefore_ = 0;
-  std::chrono::steady_clock::duration took_{};
 };
 
 // A user who goes ahead, whose windows are pictured beside the test program, to be looked at.
@@ -485,7 +489,7 @@ ProgramDriver GoAhead(const std::string& run) {
 TEST_F(HostileInstallationTest, APhotoBoxLockedByAnotherProgramEndsTheRunAsASourceError) {
   ProgramDriver driver = GoAhead("locked-box");
   {
-    HeldFile lock(boxes_ + "Locked\\locked.xpb", 0);
+    HeldFile lock(boxes_ + "Locked\\locked.xpb");
     EXPECT_EQ(Run(driver), 0);
   }
   ExpectEndedWith(driver, Message("ERR_SRCDATAREADING"));
@@ -496,7 +500,7 @@ TEST_F(HostileInstallationTest, APhotoBoxLockedByAnotherProgramEndsTheRunAsASour
 TEST_F(HostileInstallationTest, APictureThatCannotBeReadRollsTheConversionBackWhole) {
   ProgramDriver driver = GoAhead("unreadable-picture");
   {
-    HeldFile unreadable(boxes_ + "Normal\\n2.jpg", 0);
+    HeldFile unreadable(boxes_ + "Normal\\n2.jpg");
     EXPECT_EQ(Run(driver), 0);
   }
   ExpectEndedWith(driver, Message("ERR_MAINCOPY"));
