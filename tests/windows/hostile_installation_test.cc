@@ -32,6 +32,7 @@
 #include "tests/extraction/photo_box_files.h"
 #include "tests/extraction/test_installation.h"
 #include "tests/extraction/test_registry.h"
+#include "tests/support/folder_link.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/xpb_image.h"
 #include "tests/windows/mapped_drive.h"
@@ -188,7 +189,7 @@ class HostileInstallationTest : public ::testing::Test {
 
   void TearDown() override {
     if (!drive_.ok()) return;
-    for (const std::string& link : links_) drive_.RemoveLink(link);
+    for (const std::string& link : links_) testing_support::RemoveFolderLink(link);
     RemoveAppDataFiles();
   }
 
@@ -257,8 +258,8 @@ class HostileInstallationTest : public ::testing::Test {
     Picture(linked, "k1.jpg");  // its text cannot reach the converter: no work folder of its own
     testing_support::WritePhotoBox(linked + "linked.xpb", {PictureSlot{"k1.jpg", "through"}});
     links_ = {boxes_ + "Big\\up", linked + "_tmp"};
-    ASSERT_TRUE(drive_.MakeFolderLink(links_[0], root_ + "src"));
-    ASSERT_TRUE(drive_.MakeFolderLink(links_[1], boxes_.substr(0, boxes_.size() - 1)));
+    ASSERT_TRUE(testing_support::MakeFolderLink(links_[0], root_ + "src"));
+    ASSERT_TRUE(testing_support::MakeFolderLink(links_[1], boxes_.substr(0, boxes_.size() - 1)));
   }
 
   // A name that leads out of the photo box's folder, or cannot name a file in it: up the tree,
@@ -404,8 +405,7 @@ class HostileInstallationTest : public ::testing::Test {
     auto start = std::chrono::steady_clock::now();
     int code = driver.Run(program_ + "Albrix2_DataConv.exe", kRunLimit);
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("the run took %.1f s: %s\n", took.count(),
-                driver.Sequence(true).c_str());
+    std::printf("the run took %.1f s: %s\n", took.count(), driver.Sequence(true).c_str());
     return code;
   }
 

@@ -1,10 +1,9 @@
-// A drive letter of a test's own, mapped to a fresh, empty folder, and links made in it the way
-// the host makes them. Everything a test lays out on the drive can be compared whole before and
-// after a run, and a name that points at the drive's root points into the test's folder.
+// A drive letter of a test's own, mapped to a fresh, empty folder. Everything a test lays out on
+// the drive can be compared whole before and after a run, and a name that points at the drive's
+// root points into the test's folder.
 //
-// Under Wine the drive is a link in the prefix's "dosdevices" folder and a folder link is a
-// symbolic link of the host, made with the host's own "ln": Wine makes neither itself. On
-// Windows the drive is a substituted drive and a link a symbolic link.
+// Under Wine the drive is a link in the prefix's "dosdevices" folder, made with the host's own
+// "ln"; on Windows it is a substituted drive.
 #ifndef TESTS_WINDOWS_MAPPED_DRIVE_H_
 #define TESTS_WINDOWS_MAPPED_DRIVE_H_
 
@@ -27,12 +26,6 @@ class MappedDrive {
   // The drive's root, "P:\" for drive P.
   const std::string& root() const { return root_; }
   char letter() const { return root_.empty() ? '\0' : root_[0]; }
-
-  // Makes `link` (a path on the drive) a link to the folder `target` (likewise) as the host
-  // makes it; false when that cannot be done.
-  bool MakeFolderLink(const std::string& link, const std::string& target);
-  // Removes a link made by MakeFolderLink, and only the link.
-  void RemoveLink(const std::string& link);
 
  private:
   ScratchFolder folder_;
