@@ -58,13 +58,14 @@ constexpr int kRecordsOfTheBigBox = 50000;
 constexpr int kFolderDepth = 100;
 constexpr size_t kLongCommentBytes = 10 * 1024 * 1024;
 
-// Edition keys of the source product: デジカメPelmarV6 フォトボックス and two others.
+// Edition keys of the source product: デジカメPelmarV6 フォトボックス and four others.
 const std::string kV6 =
     "Kaltor\\\x83"
     "f\x83W\x83J\x83\x81PelmarV6 \x83t\x83H\x83g\x83{\x83"
     "b\x83N\x83X";
 const std::string kKa = "Kaltor\\Lumeno Print And Album(KA) PhotoBox";
 const std::string kKb = "Kaltor\\Lumeno Print And Album(KB) PhotoBox";
+const std::string kKc = "Kaltor\\Lumeno Print And Album(KC) PhotoBox";
 const std::string kQrv = "QRV\\PLMPBox";
 // 表 and ソ: their trail bytes are the backslash.
 const std::string kHyo = "\x95\x5c";
@@ -237,6 +238,12 @@ class HostileInstallationTest : public ::testing::Test {
     testing_support::WritePhotoBox(normal + "normal.xpb",
                                    {PictureSlot{"n1.jpg", "first"}, PictureSlot{"n2.jpg", {}}});
 
+    // Found only through a string value stored without its terminator.
+    std::string extra = root_ + "src\\Extra\\";
+    MakeFolders(extra);
+    Picture(extra, "e.jpg", "unterminated");
+    testing_support::WritePhotoBox(extra + "extra.xpb", {PictureSlot{"e.jpg", "unterminated"}});
+
     // Found only through the last section that counts.
     std::string last = root_ + "src\\Last\\";
     MakeFolders(last);
@@ -366,9 +373,11 @@ class HostileInstallationTest : public ::testing::Test {
          {{"Install Path", "hex(2):" + Hex(root_ + "install2", true)},
           {"Default Box", "hex(7):" + Hex(ignored + std::string(2, '\0'), true)},
           // A string without its terminator still names its folder.
-          {"Current Box", "hex(1):" + Hex(boxes + "\\Normal", false)}}},
-        // "path" a value where a key is read.
+          {"Current Box", "hex(1):" + Hex(root_ + "src\\Extra", false)}}},
+        // "path" a value where a key is read, and keys where values are read.
         {"Software\\" + kKa, {{"path", ignored}}},
+        {"Software\\" + kKc + "\\path\\Install Path", {{"Install Path", root_ + "install2"}}},
+        {"Software\\" + kKc + "\\path\\Default Box", {{"Default Box", ignored}}},
         {"Software\\" + kKb + "\\path",
          {{"Install Path", root_ + std::string(5000, 'x')},
           {"Default Box", boxes + "\\Normal\\n1.jpg"},  // a file
@@ -393,10 +402,11 @@ class HostileInstallationTest : public ::testing::Test {
   std::vector<std::string> ExpectedList() const {
     std::string deep = boxes_ + "Deep\\";
     for (int level = 0; level < kFolderDepth; ++level) deep += "d\\";
-    std::vector<std::string> list = {boxes_ + "Big\\big.xpb",         deep + "deep.xpb",
-                                     boxes_ + "Comment\\comment.xpb", boxes_ + "Locked\\locked.xpb",
-                                     boxes_ + "Normal\\normal.xpb",   root_ + "src\\Last\\last.xpb",
-                                     boxes_ + "Linked\\linked.xpb"};
+    std::vector<std::string> list = {
+        boxes_ + "Big\\big.xpb",         deep + "deep.xpb",
+        boxes_ + "Comment\\comment.xpb", boxes_ + "Locked\\locked.xpb",
+        boxes_ + "Normal\\normal.xpb",   root_ + "src\\Last\\last.xpb",
+        boxes_ + "Linked\\linked.xpb",   root_ + "src\\Extra\\extra.xpb"};
     std::sort(list.begin(), list.end());
     return list;
   }
