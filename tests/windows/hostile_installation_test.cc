@@ -540,7 +540,7 @@ TEST_F(HostileInstallationTest, EveryReadablePictureArrivesIntactAndNothingElseI
     std::string reason;
     ASSERT_TRUE(QV::ReadAlbumFile(ReadFileBytes(album + "__album.fal"), albumTitle, reason))
         << album << ": " << reason;
-    // Titles repeat ("d" only once, but be safe): the pictures tell the folder.
+    // The title names the source folder; the pictures tell two folders of one name apart.
     Files files;
     Snapshot(album, files);
     const std::string* folder = nullptr;
