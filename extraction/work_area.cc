@@ -21,12 +21,14 @@ std::string ListLine(bool hasText, const std::string& photoBoxFolder,
   return (hasText ? "1," : "0,") + photoBoxFolder + recordName + "\r\n";
 }
 
-void WriteRecordText(const std::string& path, const std::string& text) {
+bool WriteRecordText(const std::string& path, const std::string& text) {
   platform::Env& env = platform::env();
   auto file = env.OpenFile(path, platform::OpenMode::kCreate);
-  if (!file) return;
+  if (!file) return false;
   bool written = text.empty() || file->Write(text.data(), text.size());
-  if (!file->Close() || !written) env.RemoveFile(path);
+  if (file->Close() && written) return true;
+  env.RemoveFile(path);
+  return false;
 }
 
 bool ExtractionContext::ExtractPhotoBox(const std::string& path) {
@@ -36,21 +38,31 @@ bool ExtractionContext::ExtractPhotoBox(const std::string& path) {
   // Made before the first text; all boxes of a folder share it, so it may exist already. Once it
   // is there the file system is not asked again for every record.
   bool workFolderReady = false;
-  return ReadPictureRecords(path, [&](const PictureRecord& record) {
+  bool commentLost = false;
+  bool opened = ReadPictureRecords(path, [&](const PictureRecord& record) {
+    if (commentLost) return;  // the box fails as a whole
     RecordNamePlace place = PlaceOfRecordName(record.name);
     if (place == RecordNamePlace::kOutsideFolder) return;  // neither written nor read
+    bool textWritten = false;
     if (record.hasText) {
       if (!workFolderReady) {
         workFolderReady = env.MakeFolder(workFolder) || GetPathKind(workFolder) == PathKind::Folder;
       }
       // A name with a sub-folder aims below the work folder, where no folder exists: then
       // nothing is written and the converter finds no text, as it expects.
-      WriteRecordText(RecordTextPath(path, record.name), record.text);
+      textWritten = WriteRecordText(RecordTextPath(path, record.name), record.text);
     }
     if (GetPathKind(folder + record.name) == PathKind::File) {
+      // A picture that the converter will take, flagged as commented, whose text is not in the
+      // work area: its comment would be dropped without a word. The box is not extracted.
+      if (record.hasText && !textWritten && place == RecordNamePlace::kInFolder) {
+        commentLost = true;
+        return;
+      }
       listLines.push_back(ListLine(record.hasText, folder, record.name));
     }
   });
+  return opened && !commentLost;
 }
 
 }  // namespace extraction

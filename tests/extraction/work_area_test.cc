@@ -183,12 +183,12 @@ TEST(WriteRecordText, AnIncompleteTextFileIsRemoved) {
     testing_support::WriteFileBytes(dir / "pic.jpg.txt", "an older comment");
     {
       FailingTextFiles failing(failure);
-      extraction::WriteRecordText(dir / "pic.jpg.txt", "a comment cut in half");
-      extraction::WriteRecordText(dir / "other.jpg.txt", "another");
+      EXPECT_FALSE(extraction::WriteRecordText(dir / "pic.jpg.txt", "a comment cut in half"));
+      EXPECT_FALSE(extraction::WriteRecordText(dir / "other.jpg.txt", "another"));
     }
     EXPECT_FALSE(Exists(dir / "pic.jpg.txt"));
     EXPECT_FALSE(Exists(dir / "other.jpg.txt"));
-    extraction::WriteRecordText(dir / "pic.jpg.txt", "whole");
+    EXPECT_TRUE(extraction::WriteRecordText(dir / "pic.jpg.txt", "whole"));
     EXPECT_EQ(ReadFileBytes(dir / "pic.jpg.txt"), "whole");
   }
 }
