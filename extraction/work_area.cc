@@ -52,7 +52,11 @@ bool ExtractionContext::ExtractPhotoBox(const std::string& path) {
       // nothing is written and the converter finds no text, as it expects.
       textWritten = WriteRecordText(RecordTextPath(path, record.name), record.text);
     }
-    if (GetPathKind(folder + record.name) == PathKind::File) {
+    // A look-up that fails for another reason than a missing file may pass (a file held for a
+    // moment by a virus scanner): the picture is looked at once more before it is passed over.
+    PathKind kind = GetPathKind(folder + record.name);
+    if (kind == PathKind::Unreadable) kind = GetPathKind(folder + record.name);
+    if (kind == PathKind::File) {
       // A picture that the converter will take, flagged as commented, whose text is not in the
       // work area: its comment would be dropped without a word. The box is not extracted.
       if (record.hasText && !textWritten && place == RecordNamePlace::kInFolder) {

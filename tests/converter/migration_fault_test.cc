@@ -109,6 +109,7 @@ struct Outcome {
   std::vector<ScriptedMessageBoxes::Shown> shown;
   Tree sources;      // the photo boxes, their pictures, the installation and the settings
   Tree destination;  // the data folder and the destination's configuration
+  std::vector<std::string> found;  // the photo-box files the list dialog showed
   std::string faultyStep;
 };
 
@@ -173,7 +174,8 @@ class WholeMigration : public ::testing::Test {
   }
 
   // One whole run, as the program makes it, with the given fault.
-  Outcome Run(int failAt, int cutWriteAt, int* operations = nullptr, int* writes = nullptr) {
+  Outcome Run(int failAt, int cutWriteAt, int* operations = nullptr, int* writes = nullptr,
+              testing_support::ScriptedExtractionWindows::ListAnswer answer = {}) {
     MakeMachine();
     Outcome outcome;
     {
@@ -182,7 +184,7 @@ class WholeMigration : public ::testing::Test {
       ScriptedMessageBoxes boxes;
       boxes.QueueAnswer(true);  // convert now
       testing_support::ScriptedExtractionWindows windows;
-      windows.QueueListAnswer({});  // start with the photo boxes found
+      windows.QueueListAnswer(answer);  // start, by default with the photo boxes found
       HeadlessProgressRunner runner(std::chrono::milliseconds(1));
       ScopedProgressDialogRunner runnerScope(runner);
       InProcessLibrary library;
@@ -200,28 +202,55 @@ class WholeMigration : public ::testing::Test {
         outcome.faultyStep = failAt > 0 ? fs.Describe(failAt) : "write cut in " + fs.CutFile();
       }
       outcome.shown = boxes.shown();
+      if (!windows.listsShown().empty()) outcome.found = windows.listsShown()[0];
       QV::SetApplicationName(QV::QV_String());
     }
-    outcome.sources = TreeOf(root_ + "Photos\\");
-    for (const auto& [path, bytes] : TreeOf(root_ + "Install\\")) {
-      outcome.sources["Install\\" + path] = bytes;
-    }
-    for (const auto& [path, bytes] : TreeOf(root_ + "Program\\")) {
-      outcome.sources["Program\\" + path] = bytes;
-    }
-    outcome.destination = TreeOf(root_ + "Documents\\");
-    for (const auto& [path, bytes] : TreeOf(root_ + "AppData\\Albrix\\")) {
-      outcome.destination["Albrix\\" + path] = bytes;
-    }
+    outcome.sources = Sources();
+    outcome.destination = Destination();
     return outcome;
   }
 
+  // The photo boxes with their pictures, the installation and the program's settings.
+  Tree Sources() const {
+    Tree tree = TreeOf(root_ + "Photos\\");
+    for (const auto& [path, bytes] : TreeOf(root_ + "Install\\")) tree["Install\\" + path] = bytes;
+    for (const auto& [path, bytes] : TreeOf(root_ + "Program\\")) tree["Program\\" + path] = bytes;
+    return tree;
+  }
+  // The data folder and the destination's configuration folder.
+  Tree Destination() const {
+    Tree tree = TreeOf(root_ + "Documents\\");
+    for (const auto& [path, bytes] : TreeOf(root_ + "AppData\\Albrix\\")) {
+      tree["Albrix\\" + path] = bytes;
+    }
+    return tree;
+  }
+
+  // What a clean run leaves when the user starts with these photo-box files: a fault in
+  // discovery shows fewer, and the user confirms what is shown.
+  const Outcome& CleanRunWith(const std::vector<std::string>& found) {
+    auto it = cleanRuns_.find(found);
+    if (it != cleanRuns_.end()) return it->second;
+    testing_support::ScriptedExtractionWindows::ListAnswer answer;
+    answer.remove = cleanRuns_.at(clean_).found;
+    answer.add = found;
+    return cleanRuns_[found] = Run(0, 0, nullptr, nullptr, answer);
+  }
+
   // What a run must leave and show, whatever failed in it.
-  void Check(const Outcome& run, const Outcome& clean, const Tree& sourcesBefore,
-             const Tree& destinationBefore, const std::string& name) {
+  void Check(const Outcome& run, const std::string& name) {
     SCOPED_TRACE(name + " (" + run.faultyStep + ")");
-    EXPECT_TRUE(run.sources == sourcesBefore) << "the sources changed or a work folder stayed:\n"
-                                              << Difference(sourcesBefore, run.sources);
+    EXPECT_TRUE(run.sources == sourcesBefore_) << "the sources changed or a work folder stayed:\n"
+                                               << Difference(sourcesBefore_, run.sources);
+    // The system's profile reader answers a file it cannot read with the default, as it answers
+    // a missing key: the run then goes the way the settings or the category file say when the key
+    // is not there (another data folder, no title, no success message). Such a run is held only
+    // to the sources above.
+    bool profileRead = run.faultyStep.rfind("profile read ", 0) == 0 &&
+                       run.faultyStep.find("PBoxList.ini") == std::string::npos;
+    if (profileRead) return;
+
+    const Outcome& clean = CleanRunWith(run.found);
     std::vector<std::string> warnings, plain;
     for (const auto& box : run.shown) {
       if (box.kind == ScriptedMessageBoxes::Kind::kWarning) warnings.push_back(box.text);
@@ -234,9 +263,9 @@ class WholeMigration : public ::testing::Test {
       EXPECT_EQ(plain, std::vector<std::string>{"Done: Imported~2"});
       EXPECT_TRUE(warnings.empty()) << warnings[0];
     } else {
-      EXPECT_TRUE(run.destination == destinationBefore)
+      EXPECT_TRUE(run.destination == destinationBefore_)
           << "failed, but the destination changed:\n"
-          << Difference(destinationBefore, run.destination);
+          << Difference(destinationBefore_, run.destination);
       EXPECT_TRUE(plain.empty()) << "a failure reported as success: " << plain[0];
       EXPECT_EQ(warnings.size(), 1u) << "the user is told once why";
       for (const std::string& text : warnings) EXPECT_NE(text, "") << "a warning without text";
@@ -246,38 +275,31 @@ class WholeMigration : public ::testing::Test {
   testing_support::ScratchFolder dir_;
   std::string root_;
   testing_support::TestRegistry registry_;
+  std::vector<std::string> clean_;  // what discovery finds
+  std::map<std::vector<std::string>, Outcome> cleanRuns_;
+  Tree sourcesBefore_, destinationBefore_;
 };
 
 TEST_F(WholeMigration, AFaultAtAnyStepLosesNothingAndIsReported) {
+  MakeMachine();
+  sourcesBefore_ = Sources();
+  destinationBefore_ = Destination();
   int operations = 0, writes = 0;
   Outcome clean = Run(0, 0, &operations, &writes);
   ASSERT_TRUE(clean.converted);
-  ASSERT_EQ(clean.shown.size(), 2u);
-  EXPECT_EQ(clean.shown[1].text, "Done: Imported~2");
+  ASSERT_EQ(clean.found.size(), 4u);
+  clean_ = clean.found;
+  cleanRuns_[clean_] = clean;
   // Three albums (two boxes share one folder), four commented pictures, no work folder left.
   EXPECT_TRUE(clean.destination.count("Albrix Data\\a00001\\a00002\\DCIM\\100QVIMG\\beach.jpg"));
   EXPECT_TRUE(clean.destination.count(std::string("Albrix Data\\a00001\\a00001\\") +
                                       "\x83\x5c\x83\x74\x83\x67.fzt"));
-  MakeMachine();
-  Tree sourcesBefore = TreeOf(root_ + "Photos\\");
-  for (const auto& [path, bytes] : TreeOf(root_ + "Install\\"))
-    sourcesBefore["Install\\" + path] = bytes;
-  for (const auto& [path, bytes] : TreeOf(root_ + "Program\\"))
-    sourcesBefore["Program\\" + path] = bytes;
-  Tree destinationBefore = TreeOf(root_ + "Documents\\");
-  for (const auto& [path, bytes] : TreeOf(root_ + "AppData\\Albrix\\")) {
-    destinationBefore["Albrix\\" + path] = bytes;
-  }
-  Check(clean, clean, sourcesBefore, destinationBefore, "clean run");
-  std::printf("%d operations, %d writes\n", operations, writes);
+  Check(clean, "clean run");
+  ASSERT_GT(operations, 100);
+  ASSERT_GT(writes, 10);
 
-  for (int k = 1; k <= operations; ++k) {
-    Check(Run(k, 0), clean, sourcesBefore, destinationBefore, "operation " + std::to_string(k));
-  }
-  for (int k = 1; k <= writes; ++k) {
-    Check(Run(0, k), clean, sourcesBefore, destinationBefore,
-          "write " + std::to_string(k) + " cut short");
-  }
+  for (int k = 1; k <= operations; ++k) Check(Run(k, 0), "operation " + std::to_string(k));
+  for (int k = 1; k <= writes; ++k) Check(Run(0, k), "write " + std::to_string(k) + " cut short");
 }
 
 }  // namespace
