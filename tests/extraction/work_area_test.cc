@@ -193,6 +193,20 @@ TEST(WriteRecordText, AnIncompleteTextFileIsRemoved) {
   }
 }
 
+// The converter would take a picture flagged as commented without its comment: the box fails.
+// A record whose picture is not there gives no line, and its text is not needed.
+TEST(ExtractPhotoBox, ACommentThatCannotBeWrittenFailsTheBoxWhenItsPictureIsThere) {
+  ScratchFolder dir;
+  WritePicture(dir / "pic.jpg");
+  WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "a comment"}});
+  WritePhotoBox(dir / "b.xpb", {PictureSlot{"gone.jpg", "its picture is missing"}});
+  FailingTextFiles failing(FailingTextFiles::Failure::kWrite);
+  ExtractionContext context;
+  EXPECT_FALSE(context.ExtractPhotoBox(dir / "a.xpb"));
+  EXPECT_TRUE(context.ExtractPhotoBox(dir / "b.xpb"));
+  EXPECT_FALSE(Exists(dir / "_tmp\\pic.jpg.txt"));
+}
+
 #ifndef _WIN32
 // Wine offers no second drive whose root a test may write to; the host maps every drive.
 TEST(ExtractPhotoBox, APhotoBoxInADriveRootHasItsWorkFolderThere) {
