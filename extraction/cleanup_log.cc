@@ -100,12 +100,20 @@ int ExtractionContext::ReadCleanupLog() {
 
 int ExtractionContext::CleanWorkAreas() {
   photoBoxFiles.clear();
-  if (ReadCleanupLog() == 0) return 0;
-  for (const std::string& photoBox : photoBoxFiles) {
-    if (photoBox.empty()) continue;  // names no photo-box file
-    RemoveWorkFolder(WorkFolderOf(photoBox));
+  // A log or a file that something held for a moment (a virus scanner, an indexer, a backup) is
+  // tried once more: a work folder left now is left for good, since the next Start writes a log
+  // of its own.
+  if (ReadCleanupLog() == 0 && ReadCleanupLog() == 0) return 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& photoBox : photoBoxFiles) {
+      if (photoBox.empty()) continue;  // names no photo-box file
+      std::string workFolder = WorkFolderOf(photoBox);
+      if (pass == 0 || GetPathKind(workFolder) != PathKind::Missing) RemoveWorkFolder(workFolder);
+    }
   }
   return 1;
 }
+
+bool ExtractionContext::HasCleanupLogPlace() const { return LogFolder().has_value(); }
 
 }  // namespace extraction

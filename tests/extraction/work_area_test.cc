@@ -107,9 +107,8 @@ class WorkFolderIsALink : public platform::EnvWrapper {
   platform::ScopedEnv scope_;
 };
 
-// A link in the work folder's place leads out of the photo box (back to an ancestor, say): the
-// texts are not written through it, so the pictures come without them, as when the work folder
-// cannot be made.
+// A link in the work folder's place leads out of the photo box (back to an ancestor, say): no
+// text is written through it, and the box fails as when the work folder cannot be made.
 TEST(ExtractPhotoBox, WritesNoTextThroughAWorkFolderThatIsALink) {
   ScratchFolder dir;
   testing_support::MakeFolders(dir / "_tmp");
@@ -117,8 +116,7 @@ TEST(ExtractPhotoBox, WritesNoTextThroughAWorkFolderThatIsALink) {
   WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "text"}});
   WorkFolderIsALink link;
   ExtractionContext context;
-  ASSERT_TRUE(context.ExtractPhotoBox(dir / "a.xpb"));
-  EXPECT_EQ(context.listLines, Lines{"1," + dir.path() + "pic.jpg\r\n"});
+  EXPECT_FALSE(context.ExtractPhotoBox(dir / "a.xpb"));
   EXPECT_FALSE(Exists(dir / "_tmp\\pic.jpg.txt"));
 }
 
@@ -225,14 +223,28 @@ TEST(WriteRecordText, AnIncompleteTextFileIsRemoved) {
     testing_support::WriteFileBytes(dir / "pic.jpg.txt", "an older comment");
     {
       FailingTextFiles failing(failure);
-      extraction::WriteRecordText(dir / "pic.jpg.txt", "a comment cut in half");
-      extraction::WriteRecordText(dir / "other.jpg.txt", "another");
+      EXPECT_FALSE(extraction::WriteRecordText(dir / "pic.jpg.txt", "a comment cut in half"));
+      EXPECT_FALSE(extraction::WriteRecordText(dir / "other.jpg.txt", "another"));
     }
     EXPECT_FALSE(Exists(dir / "pic.jpg.txt"));
     EXPECT_FALSE(Exists(dir / "other.jpg.txt"));
-    extraction::WriteRecordText(dir / "pic.jpg.txt", "whole");
+    EXPECT_TRUE(extraction::WriteRecordText(dir / "pic.jpg.txt", "whole"));
     EXPECT_EQ(ReadFileBytes(dir / "pic.jpg.txt"), "whole");
   }
+}
+
+// The converter would take a picture flagged as commented without its comment: the box fails.
+// A record whose picture is not there gives no line, and its text is not needed.
+TEST(ExtractPhotoBox, ACommentThatCannotBeWrittenFailsTheBoxWhenItsPictureIsThere) {
+  ScratchFolder dir;
+  WritePicture(dir / "pic.jpg");
+  WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "a comment"}});
+  WritePhotoBox(dir / "b.xpb", {PictureSlot{"gone.jpg", "its picture is missing"}});
+  FailingTextFiles failing(FailingTextFiles::Failure::kWrite);
+  ExtractionContext context;
+  EXPECT_FALSE(context.ExtractPhotoBox(dir / "a.xpb"));
+  EXPECT_TRUE(context.ExtractPhotoBox(dir / "b.xpb"));
+  EXPECT_FALSE(Exists(dir / "_tmp\\pic.jpg.txt"));
 }
 
 #ifndef _WIN32

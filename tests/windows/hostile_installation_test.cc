@@ -262,8 +262,9 @@ class HostileInstallationTest : public ::testing::Test {
     // has a link in its work folder's place, back to the folder of all boxes.
     std::string linked = boxes_ + "Linked\\";
     MakeFolders(linked);
-    Picture(linked, "k1.jpg");  // its text cannot reach the converter: no work folder of its own
-    testing_support::WritePhotoBox(linked + "linked.xpb", {PictureSlot{"k1.jpg", "through"}});
+    // Without a comment: one would have no place to go, and the box would fail as a whole.
+    Picture(linked, "k1.jpg");
+    testing_support::WritePhotoBox(linked + "linked.xpb", {PictureSlot{"k1.jpg", std::nullopt}});
     links_ = {boxes_ + "Big\\up", linked + "_tmp"};
     ASSERT_TRUE(testing_support::MakeFolderLink(links_[0], root_ + "src"));
     ASSERT_TRUE(testing_support::MakeFolderLink(links_[1], boxes_.substr(0, boxes_.size() - 1)));
