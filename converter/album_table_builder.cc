@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "converter/text_functions.h"
+#include "platform/env.h"
 
 namespace QV {
 namespace {
@@ -71,15 +72,21 @@ QV_String AlbumTableBuilder::ReadComment(const QV_String& folder, const QV_Strin
   path.Append("_tmp\\");
   path.Append(fileName);
   path.Append(".txt");
-  if (!ReadWholeFile(path.Text(), commentBuffer_)) return QV_String();
+  if (!ReadWholeFile(path.Text(), commentBuffer_)) {
+    // No file: the picture has no comment to take. A file that is there but cannot be read holds
+    // a comment that would be lost.
+    if (platform::env().GetAttributes(path.Text())) unreadableComments_ = true;
+    return QV_String();
+  }
   return QV_String(commentBuffer_.data());
 }
 
-AlbumTable BuildAlbumTable(const char* listText) {
+AlbumTable BuildAlbumTable(const char* listText, bool* allCommentsRead) {
   StringArray lines(kLineArrayGrowBy, kLineArrayGrowBy);
   SplitLines(lines, listText);
   AlbumTableBuilder builder;
   for (const QV_String& line : lines) builder.AddLine(line);
+  if (allCommentsRead) *allCommentsRead = builder.AllCommentsRead();
   return builder.Build();
 }
 

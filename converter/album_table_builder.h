@@ -26,6 +26,9 @@ class AlbumTableBuilder {
   // The table of the lines taken so far. Each picture list holds exactly its pictures: a list
   // that grew a thousand pictures at a time would keep room for a thousand in every album.
   AlbumTable Build() const;
+  // False when a record text file was there but could not be read: a picture of the table then
+  // lacks its comment.
+  bool AllCommentsRead() const { return !unreadableComments_; }
 
  private:
   struct Album {
@@ -42,11 +45,12 @@ class AlbumTableBuilder {
   // stays linear however many folders there are.
   std::unordered_map<std::string, size_t> albumOfFolder_;
   FileBuffer commentBuffer_;
+  bool unreadableComments_ = false;
 };
 
 // The album table of a whole list file's text: its lines, split as any line end splits them,
-// each taken by AddLine.
-AlbumTable BuildAlbumTable(const char* listText);
+// each taken by AddLine. *allCommentsRead, when given, tells whether every comment was read.
+AlbumTable BuildAlbumTable(const char* listText, bool* allCommentsRead = nullptr);
 
 }  // namespace QV
 

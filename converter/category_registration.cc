@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "converter/file_utils.h"
 #include "converter/messages.h"
 #include "converter/settings.h"
 #include "converter/text_functions.h"
@@ -54,11 +55,53 @@ int64_t LeadingNumber(const char* piece) {
   return negative ? -value : value;
 }
 
-void WriteCategorySwitch(const DestinationPaths& paths) {
+// Whether the file is surely not there: the file system says so, or a folder above it is
+// missing (which the look-up of the file itself does not tell from a denied access).
+bool SurelyMissing(const std::string& path) {
+  platform::Env& env = platform::env();
+  for (std::string at = path; !at.empty();) {
+    platform::AttributeLookup found = env.LookUpAttributes(at);
+    if (found.attributes) return false;
+    if (found.notFound) return true;
+    QV_String parent = StripTrailingChar(ParentPath(at.c_str()).TextOrEmpty(), '\\');
+    if (parent.IsAbsent() || parent.Length() >= static_cast<int32_t>(at.size())) return false;
+    at = parent.Text();
+  }
+  return false;
+}
+
+// A file of the destination's as it was before the registration, so that a registration that
+// cannot be finished takes back what it wrote.
+class SavedFile {
+ public:
+  // False when the file may be there but cannot be read: then it must not be changed either.
+  bool Save(const char* path) {
+    path_ = path;
+    existed_ = !SurelyMissing(path_);
+    return !existed_ || ReadWholeFile(path, bytes_);
+  }
+
+  void Restore() const {
+    if (!existed_) return RemoveFile(path_.c_str());
+    auto file = platform::env().OpenFile(path_, platform::OpenMode::kCreate);
+    if (!file) return;
+    size_t length = static_cast<size_t>(bytes_.size() - 1);  // without the added zero byte
+    if (length > 0) file->Write(bytes_.data(), length);
+    file->Close();
+  }
+
+ private:
+  std::string path_;
+  bool existed_ = false;
+  FileBuffer bytes_;
+};
+
+// False when the switch is configured but could not be written.
+bool WriteCategorySwitch(const DestinationPaths& paths) {
   QV_String section = ReadSetting("SYSTEM", "DstConfigCategorySw_Section");
   QV_String key = ReadSetting("SYSTEM", "DstConfigCategorySw_Label");
-  if (section.IsAbsent() || key.IsAbsent()) return;  // a missing key would delete the section
-  WriteIniString(QV_String("1"), section.Text(), key.Text(), paths.configFile.TextOrEmpty());
+  if (section.IsAbsent() || key.IsAbsent()) return true;  // a missing key would delete the section
+  return WriteIniString(QV_String("1"), section.Text(), key.Text(), paths.configFile.TextOrEmpty());
 }
 
 // The titles of the categories the list names, unescaped: the candidate is plain text, and a
@@ -110,23 +153,32 @@ void ShowSuccess(const QV_String& title) {
 
 }  // namespace
 
-void RegisterCategory(const DestinationPaths& paths, int32_t number) {
-  WriteCategorySwitch(paths);
-
-  QV_String title = ReadSetting("SYSTEM", "DSTCATEGORYTITLE");
-  if (title.IsAbsent()) return;  // an empty title still counts as one
-
+bool RegisterCategory(const DestinationPaths& paths, int32_t number) {
   QV_String categoryFile = AddTrailingChar(paths.dataFolder.TextOrEmpty(), '\\');
   categoryFile.Append(paths.categoryFileName);
   const char* file = categoryFile.Text();
+  SavedFile config, categories;
+  if (!config.Save(paths.configFile.TextOrEmpty()) || !categories.Save(file)) return false;
+
+  if (!WriteCategorySwitch(paths)) return false;  // nothing was written
+  QV_String title = ReadSetting("SYSTEM", "DSTCATEGORYTITLE");
+  if (title.IsAbsent()) return true;  // an empty title still counts as one
 
   QV_String list = ReadIniString(kListSection, kListKey, file);
   QV_String chosen = UniqueTitle(title, ExistingTitles(list, file));
-  WriteIniString(ExtendedList(list, number), kListSection, kListKey, file);
+  bool listed = WriteIniString(ExtendedList(list, number), kListSection, kListKey, file);
   // An empty title escapes to no text: the category is listed without a "TITLE".
   QV_String stored = EscapeText(chosen.Text(), kEscapedCharacters);
-  if (!stored.IsAbsent()) WriteIniString(stored, SectionOf(number).c_str(), kTitleKey, file);
+  if (!listed ||
+      (!stored.IsAbsent() && !WriteIniString(stored, SectionOf(number).c_str(), kTitleKey, file))) {
+    // Listed without its title, or not listed at all: the destination must not be left with
+    // half a category.
+    categories.Restore();
+    config.Restore();
+    return false;
+  }
   ShowSuccess(chosen);
+  return true;
 }
 
 }  // namespace QV

@@ -110,18 +110,30 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
   }
   if (started == ExtractionCancelled) return earlyExit();
 
+  // The work area is the extraction's result as much as its code: what cannot be read of it is
+  // reported as the source data that could not be read, and nothing is made from half of it.
   FileBuffer listText;
-  if (!ReadWholeFile(list.path.Text(), listText)) return earlyExit();
+  if (!ReadWholeFile(list.path.Text(), listText)) {
+    ShowMessage("ERR_SRCDATAREADING");
+    return earlyExit();
+  }
+  bool allCommentsRead = true;
+  AlbumTable table = BuildAlbumTable(listText.data(), &allCommentsRead);
+  if (!allCommentsRead) {
+    ShowMessage("ERR_SRCDATAREADING");
+    return earlyExit();
+  }
   int32_t categoryNumber = -1;
   QV_String categoryFolder = CreateCategoryFolder(paths.dataFolder.TextOrEmpty(), categoryNumber);
   if (categoryFolder.IsAbsent()) return earlyExit();  // the user has been told why
 
-  int32_t result = ConvertAlbums(parent, BuildAlbumTable(listText.data()), categoryFolder);
-  if (result == MoveDirThread::kDone) {
-    RegisterCategory(paths, categoryNumber);
-  } else {
-    ReportFailure(result, categoryFolder);
+  int32_t result = ConvertAlbums(parent, table, categoryFolder);
+  // Albums the destination does not list cannot be found: a category that cannot be registered
+  // is taken back like one that could not be made.
+  if (result == MoveDirThread::kDone && !RegisterCategory(paths, categoryNumber)) {
+    result = MoveDirThread::kFailed;
   }
+  if (result != MoveDirThread::kDone) ReportFailure(result, categoryFolder);
   library.Clean();
   list.RemoveUnlessKept();
   return result == MoveDirThread::kDone;

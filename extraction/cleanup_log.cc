@@ -46,11 +46,13 @@ bool IsLink(const std::string& path) {
   return attributes && attributes->link;
 }
 
-// Deletes the files of a work folder and then the folder; a link is removed as itself.
-// Sub-folders, read-only and open files stay, and with them the folder; no failure is reported.
+// Deletes the files of a work folder and then the folder. A link of that name is the user's and
+// stays as it is: the extraction wrote nothing through it. Sub-folders, read-only and open files
+// stay, and with them the folder; no failure is reported.
 void RemoveWorkFolder(const std::string& workFolder) {
   platform::Env& env = platform::env();
-  if (GetPathKind(workFolder) == PathKind::Folder && !IsLink(workFolder)) {
+  if (IsLink(workFolder)) return;
+  if (GetPathKind(workFolder) == PathKind::Folder) {
     if (auto entries = env.ListEntries(workFolder + "\\*.*")) {
       for (const platform::DirEntry& entry : *entries) {
         if (entry.name == "." || entry.name == "..") continue;
@@ -98,12 +100,20 @@ int ExtractionContext::ReadCleanupLog() {
 
 int ExtractionContext::CleanWorkAreas() {
   photoBoxFiles.clear();
-  if (ReadCleanupLog() == 0) return 0;
-  for (const std::string& photoBox : photoBoxFiles) {
-    if (photoBox.empty()) continue;  // names no photo-box file
-    RemoveWorkFolder(WorkFolderOf(photoBox));
+  // A log or a file that something held for a moment (a virus scanner, an indexer, a backup) is
+  // tried once more: a work folder left now is left for good, since the next Start writes a log
+  // of its own.
+  if (ReadCleanupLog() == 0 && ReadCleanupLog() == 0) return 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& photoBox : photoBoxFiles) {
+      if (photoBox.empty()) continue;  // names no photo-box file
+      std::string workFolder = WorkFolderOf(photoBox);
+      if (pass == 0 || GetPathKind(workFolder) != PathKind::Missing) RemoveWorkFolder(workFolder);
+    }
   }
   return 1;
 }
+
+bool ExtractionContext::HasCleanupLogPlace() const { return LogFolder().has_value(); }
 
 }  // namespace extraction

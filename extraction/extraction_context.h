@@ -24,7 +24,9 @@ class ExtractionContext {
   void SearchFolder(const std::string& folder);
 
   // Extracts one photo-box file into the work folder beside it and appends its lines to
-  // listLines; false only when the file cannot be opened as a photo-box database.
+  // listLines; false when the file cannot be opened as a photo-box database, or when the
+  // comment of a picture that gets a line cannot be written to the work area (the converter
+  // would take the picture without it).
   bool ExtractPhotoBox(const std::string& path);
 
   // The clean-up log: 1 on success, 0 otherwise.
@@ -32,6 +34,8 @@ class ExtractionContext {
   int ReadCleanupLog();
   // The body of Clean: removes the work folders that the log names; 1 when a log was read.
   int CleanWorkAreas();
+  // Whether the log has a place: without the user's application-data folder none is written.
+  bool HasCleanupLogPlace() const;
 
   std::vector<std::string> photoBoxFiles;    // full paths, in processing order
   std::vector<std::string> photoBoxFolders;  // each ends with a backslash

@@ -38,7 +38,10 @@ int RunStart(const char* listFilePath) {
   if (!dialog->RunModal()) return ListCancelled;
   // The dialog's own order: discovery's, then the files added, as added.
   context.photoBoxFiles = dialog->Paths();
-  context.WriteCleanupLog();  // without a log, Clean later removes nothing; the run goes on
+  // Without the log Clean cannot find the work folders, and the copies of the user's comments
+  // would stay beside the photo boxes for good: nothing is extracted then. Where the user has no
+  // application-data folder there is no place for a log at all, and the run goes on.
+  if (context.WriteCleanupLog() == 0 && context.HasCleanupLogPlace()) return SourceError;
 
   // Destroyed before the dialog, so that the window it disabled is enabled again first.
   std::unique_ptr<ExtractionProgressWindow> progress = windows.CreateProgressWindow();

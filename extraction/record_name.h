@@ -12,7 +12,8 @@ enum class RecordNamePlace {
   kInFolder,     // a plain file name
   kInSubFolder,  // a path below the photo-box folder
   // A ".." component, a leading separator (a rooted or network path), a drive letter or any
-  // other colon (which also names an alternate data stream of a file).
+  // other colon (which also names an alternate data stream of a file), or a component that
+  // names a device of the system (NUL, COM1.jpg, ...) rather than a file.
   kOutsideFolder,
 };
 

@@ -23,9 +23,9 @@ std::string RecordTextPath(const std::string& photoBoxPath, const std::string& r
 std::string ListLine(bool hasText, const std::string& photoBoxFolder,
                      const std::string& recordName);
 
-// Creates or truncates the file and writes the text. Failures are not reported; a file that
-// could not be written completely is removed, so that nobody takes a cut comment for a whole one.
-void WriteRecordText(const std::string& path, const std::string& text);
+// Creates or truncates the file and writes the text; false when that fails. A file that could
+// not be written completely is removed, so that nobody takes a cut comment for a whole one.
+bool WriteRecordText(const std::string& path, const std::string& text);
 
 }  // namespace extraction
 

@@ -2,7 +2,8 @@
 //
 // Only symbolic links and mount points (junctions) are links: they lead elsewhere, and are
 // removed as themselves and never followed. Other reparse points, such as cloud placeholders
-// and deduplicated files, are ordinary files and folders whose contents are their own.
+// and deduplicated files, are ordinary files and folders whose contents are their own. A reparse
+// point whose tag the system does not tell is taken for a link.
 #ifndef PLATFORM_WIN32_WIN32_ATTRIBUTES_H_
 #define PLATFORM_WIN32_WIN32_ATTRIBUTES_H_
 

@@ -18,6 +18,7 @@
 #include "converter/headless_progress.h"
 #include "platform/env.h"
 #include "tests/albumstore/conversion_fixture.h"
+#include "tests/support/counting_file_system.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -32,6 +33,7 @@ using albumstore_test::kListFileName;
 using albumstore_test::kSecondComment;
 using QV::QV_String;
 using std::chrono::milliseconds;
+using testing_support::CountingFileSystem;
 using testing_support::Exists;
 using testing_support::MakeFolders;
 using testing_support::ReadFileBytes;
@@ -39,78 +41,6 @@ using testing_support::ReadFileBytes;
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
-
-// Numbers the operations of a run whose failure the run can see (a setting read, a folder
-// made, a file created, written or closed, a picture copied, a list entry written), calls a
-// hook before each, and fails the one asked for. Clean-up calls (deleting, clearing read-only,
-// listing) are passed through uncounted: their failures are ignored by design.
-class CountingFileSystem : public platform::EnvWrapper {
- public:
-  CountingFileSystem() : EnvWrapper(platform::env()), scope_(*this) {}
-
-  enum class Op { kSettingRead, kMakeFolder, kCreate, kWrite, kClose, kCopy, kListWrite };
-
-  int failAt = 0;  // counted from 1; 0 fails nothing
-  std::function<void(int operation, Op op, const std::string& path)> before;
-  int count() const { return count_; }
-
-  std::unique_ptr<platform::File> OpenFile(const std::string& path,
-                                           platform::OpenMode mode) override {
-    if (mode != platform::OpenMode::kCreate) return target().OpenFile(path, mode);
-    if (Fails(Op::kCreate, path)) return nullptr;
-    auto file = target().OpenFile(path, mode);
-    return file ? std::make_unique<CountedFile>(*this, path, std::move(file)) : nullptr;
-  }
-  bool MakeFolder(const std::string& path) override {
-    return !Fails(Op::kMakeFolder, path) && target().MakeFolder(path);
-  }
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
-    return !Fails(Op::kCopy, to) && target().CopyFileTo(from, to, failIfExists);
-  }
-  std::string ReadProfileString(const std::string& section, const std::string& key,
-                                const std::string& defaultValue, size_t bufferSize,
-                                const std::string& path) override {
-    if (Fails(Op::kSettingRead, path))
-      return defaultValue;  // an unreadable file reads as a missing key
-    return target().ReadProfileString(section, key, defaultValue, bufferSize, path);
-  }
-  bool WriteProfileString(const std::string& section, const std::string& key,
-                          const std::optional<std::string>& value,
-                          const std::string& path) override {
-    return !Fails(Op::kListWrite, path) && target().WriteProfileString(section, key, value, path);
-  }
-
- private:
-  class CountedFile : public platform::File {
-   public:
-    CountedFile(CountingFileSystem& fs, std::string path, std::unique_ptr<platform::File> file)
-        : fs_(fs), path_(std::move(path)), file_(std::move(file)) {}
-    bool Read(void* buffer, size_t n, size_t* got) override { return file_->Read(buffer, n, got); }
-    bool Write(const void* buffer, size_t n) override {
-      return !fs_.Fails(Op::kWrite, path_) && file_->Write(buffer, n);
-    }
-    bool Seek(int64_t offset) override { return file_->Seek(offset); }
-    std::optional<int64_t> Length() override { return file_->Length(); }
-    bool Close() override {
-      bool fails = fs_.Fails(Op::kClose, path_);
-      return file_->Close() && !fails;  // closed either way, as a failing close does
-    }
-
-   private:
-    CountingFileSystem& fs_;
-    std::string path_;
-    std::unique_ptr<platform::File> file_;
-  };
-
-  bool Fails(Op op, const std::string& path) {
-    ++count_;
-    if (before) before(count_, op, path);
-    return count_ == failAt;
-  }
-
-  int count_ = 0;
-  platform::ScopedEnv scope_;
-};
 
 class MoveDirThreadTest : public ConversionFixture {
  protected:

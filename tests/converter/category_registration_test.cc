@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "converter/settings.h"
+#include "tests/support/counting_file_system.h"
 #include "tests/support/program_in_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_message_boxes.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using QV::QV_String;
+using testing_support::CountingFileSystem;
 using testing_support::Exists;
 using testing_support::MakeFolders;
 using testing_support::ProgramInFolder;
@@ -151,6 +153,43 @@ TEST_F(CategoryRegistrationTest, ALongTitleIsCutBeforeItsSuffix) {
                  "[SYSTEM]\r\nDSTCATEGORYTITLE=" + title + "\r\n");
   QV::RegisterCategory(paths_, 1);
   EXPECT_EQ(Category("ID00001", "TITLE"), std::string(1996, 'x') + "~2");
+}
+
+// A category listed without its title, or a switch turned on for a category that is not listed,
+// would leave the destination half changed: each write that fails puts both files back, and
+// the user is not told of a success.
+TEST_F(CategoryRegistrationTest, AWriteThatFailsPutsBothFilesBack) {
+  const std::string config = "[View]\r\nCategories=0\r\n";
+  const std::string categories = "[DATA]\r\nIDTBL=0\r\n[ID00000]\r\nTITLE=Old\r\n";
+  Settings("Imported");
+  for (int write = 1; write <= 3; ++write) {  // the switch, "IDTBL", "TITLE"
+    SCOPED_TRACE(write);
+    WriteFileBytes(paths_.configFile.Text(), config);
+    WriteFileBytes(CategoryFile(), categories);
+    ScriptedMessageBoxes boxes;
+    bool registered;
+    {
+      CountingFileSystem fs;
+      int writes = 0;
+      fs.before = [&](int n, CountingFileSystem::Op op, const std::string&) {
+        if (op == CountingFileSystem::Op::kProfileWrite && ++writes == write) fs.failAt = n;
+      };
+      registered = QV::RegisterCategory(paths_, 1);
+    }
+    EXPECT_FALSE(registered);
+    EXPECT_EQ(testing_support::ReadFileBytes(paths_.configFile.Text()), config);
+    EXPECT_EQ(testing_support::ReadFileBytes(CategoryFile()), categories);
+    EXPECT_TRUE(boxes.shown().empty());
+  }
+  // A category file that was not there before is not left behind either.
+  platform::env().RemoveFile(CategoryFile());
+  CountingFileSystem fs;
+  int writes = 0;
+  fs.before = [&](int n, CountingFileSystem::Op op, const std::string&) {
+    if (op == CountingFileSystem::Op::kProfileWrite && ++writes == 3) fs.failAt = n;
+  };
+  EXPECT_FALSE(QV::RegisterCategory(paths_, 0));
+  EXPECT_FALSE(Exists(CategoryFile()));
 }
 
 }  // namespace

@@ -155,14 +155,14 @@ TEST_F(ConversionDriverTest, EveryWayOutAfterTheListDialogCleansUp) {
       {"source error", SourceError, false, dir_ / "data", {"cannot read"}, {"Start", "Clean"}},
       {"list cancelled", ListCancelled, false, dir_ / "data", {}, {"Start"}},
       {"extraction cancelled", ExtractionCancelled, false, dir_ / "data", {}, {"Start", "Clean"}},
-      {"list file unreadable", Completed, true, dir_ / "data", {}, {"Start", "Clean"}},
+      {"list file unreadable", Completed, true, dir_ / "data", {"cannot read"}, {"Start", "Clean"}},
       {"no category folder",
        Completed,
        false,
        dir_ / "blocker\\data",
        {"cannot make " + (dir_ / "blocker")},
        {"Start", "Clean"}},
-      {"an unknown result goes on", 7, true, dir_ / "data", {}, {"Start", "Clean"}},
+      {"an unknown result goes on", 7, true, dir_ / "data", {"cannot read"}, {"Start", "Clean"}},
   };
   for (const Case& c : cases) {
     ScriptedMessageBoxes boxes;

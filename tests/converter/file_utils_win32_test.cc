@@ -52,7 +52,7 @@ TEST(RemoveTreeOnWindows, DeletesNamesTheCodePageCannotSpell) {
   EXPECT_EQ(GetFileAttributesW(tree.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing is left";
 }
 
-TEST(FileAttributesOnWindows, OnlySymbolicLinksAndMountPointsAreLinks) {
+TEST(FileAttributesOnWindows, OnlySymbolicLinksMountPointsAndUntoldReparsePointsAreLinks) {
   constexpr uint32_t kCloudPlaceholder = 0x9000001A;  // IO_REPARSE_TAG_CLOUD
   constexpr uint32_t kDeduplicated = 0x80000013;      // IO_REPARSE_TAG_DEDUP
   struct Case {
@@ -66,6 +66,8 @@ TEST(FileAttributesOnWindows, OnlySymbolicLinksAndMountPointsAreLinks) {
       {FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_OFFLINE, kCloudPlaceholder, false},
       {FILE_ATTRIBUTE_REPARSE_POINT, kDeduplicated, false},
       {FILE_ATTRIBUTE_NORMAL, IO_REPARSE_TAG_SYMLINK, false},  // no reparse point: no tag
+      // The tag untold, as Wine lists a symbolic link of the host: it may lead anywhere.
+      {FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY, 0, true},
   };
   for (const Case& c : cases) {
     platform::FileAttributes got = platform::win32::FromWin32(c.attributes, c.tag);

@@ -53,13 +53,17 @@ class WorkFoldersAreLinks : public platform::EnvWrapper {
   platform::ScopedEnv scope_;
 };
 
-TEST_F(CleanUp, AWorkFolderThatIsALinkIsNotEmptied) {
+// The extraction writes nothing through a link of the work folder's name, so the link is left as
+// the user made it, and what it leads to.
+TEST_F(CleanUp, AWorkFolderThatIsALinkIsLeftAlone) {
   testing_support::MakeFolders(dir_ / "Box\\_tmp");
+  testing_support::MakeFolders(dir_ / "Empty\\_tmp");
   WriteFileBytes(dir_ / "Box\\_tmp\\elsewhere.jpg", "a");
-  WriteLog(dir_ / "Box\\box.xpb\r\n");
+  WriteLog(dir_ / "Box\\box.xpb\r\n" + dir_ / "Empty\\box.xpb\r\n");
   WorkFoldersAreLinks links;
   EXPECT_EQ(Clean(), 1);
   EXPECT_TRUE(Exists(dir_ / "Box\\_tmp\\elsewhere.jpg"));
+  EXPECT_TRUE(Exists(dir_ / "Empty\\_tmp"));
   EXPECT_FALSE(Exists(appData_.LogPath()));
 }
 

@@ -10,15 +10,8 @@
 #include "tests/extraction/photo_box_files.h"
 #include "tests/extraction/test_installation.h"
 #include "tests/extraction/test_registry.h"
+#include "tests/support/folder_link.h"
 #include "tests/support/scratch_folder.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-
-#include "platform/host/host_paths.h"
-#endif
 
 namespace {
 
@@ -132,31 +125,19 @@ TEST(Discovery, IsKnownFolderComparesAbsolutePathsWithoutLetterCase) {
   EXPECT_FALSE(extraction::IsKnownFolder({}, dir / "Box"));
 }
 
-// Makes a link to a folder, as a junction or a symbolic link would be; false where the system
-// cannot.
-bool MakeFolderLink(const std::string& link, const std::string& target) {
-#ifdef _WIN32
-  return CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != 0 &&
-         platform::env().GetAttributes(link).value_or(platform::FileAttributes{}).link;
-#else
-  return ::symlink(platform::host::ToHostPath(target).c_str(),
-                   platform::host::ToHostPath(link).c_str()) == 0;
-#endif
-}
-
 TEST(Discovery, SearchDoesNotFollowLinksIntoFolders) {
   ScratchFolder dir;
   AddBox(dir / "Boxes\\One\\a.xpb");
   AddBox(dir / "Elsewhere\\e.xpb");
-  if (!MakeFolderLink(dir / "Boxes\\One\\loop", dir / "Boxes") ||
-      !MakeFolderLink(dir / "Boxes\\One\\away", dir / "Elsewhere")) {
+  if (!testing_support::MakeFolderLink(dir / "Boxes\\One\\loop", dir / "Boxes") ||
+      !testing_support::MakeFolderLink(dir / "Boxes\\One\\away", dir / "Elsewhere")) {
     GTEST_SKIP() << "this system makes no links to folders";
   }
   ExtractionContext context;
   context.SearchFolder(dir / "Boxes\\");
   EXPECT_EQ(context.photoBoxFiles, Paths{dir / "Boxes\\One\\a.xpb"});
-  platform::env().RemoveFolder(dir / "Boxes\\One\\loop");
-  platform::env().RemoveFolder(dir / "Boxes\\One\\away");
+  testing_support::RemoveFolderLink(dir / "Boxes\\One\\loop");
+  testing_support::RemoveFolderLink(dir / "Boxes\\One\\away");
 }
 
 // Reports the folders of one name as links to folders, as a junction is listed; so the link

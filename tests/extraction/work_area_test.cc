@@ -93,6 +93,33 @@ TEST(ExtractPhotoBox, RecordNamesThatLeadOutOfTheFolderGiveNothing) {
   EXPECT_FALSE(Exists(folder + "pic.jpg.txt"));
 }
 
+// Reports the work folder as a link, as a junction or symbolic link of that name would be.
+class WorkFolderIsALink : public platform::EnvWrapper {
+ public:
+  WorkFolderIsALink() : EnvWrapper(platform::env()), scope_(*this) {}
+  std::optional<platform::FileAttributes> GetAttributes(const std::string& path) override {
+    auto attributes = target().GetAttributes(path);
+    if (attributes && path.ends_with("\\_tmp")) attributes->link = true;
+    return attributes;
+  }
+
+ private:
+  platform::ScopedEnv scope_;
+};
+
+// A link in the work folder's place leads out of the photo box (back to an ancestor, say): no
+// text is written through it, and the box fails as when the work folder cannot be made.
+TEST(ExtractPhotoBox, WritesNoTextThroughAWorkFolderThatIsALink) {
+  ScratchFolder dir;
+  testing_support::MakeFolders(dir / "_tmp");
+  WritePicture(dir / "pic.jpg");
+  WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "text"}});
+  WorkFolderIsALink link;
+  ExtractionContext context;
+  EXPECT_FALSE(context.ExtractPhotoBox(dir / "a.xpb"));
+  EXPECT_FALSE(Exists(dir / "_tmp\\pic.jpg.txt"));
+}
+
 TEST(RecordName, PlaceOfNames) {
   using extraction::RecordNamePlace;
   const std::pair<std::string, RecordNamePlace> cases[] = {
@@ -109,6 +136,19 @@ TEST(RecordName, PlaceOfNames) {
       {"\\\\server\\share\\pic.jpg", RecordNamePlace::kOutsideFolder},
       {"C:\\pic.jpg", RecordNamePlace::kOutsideFolder},
       {"pic.jpg:secret", RecordNamePlace::kOutsideFolder},
+      // Devices, whatever their letter case and extension, also below a sub-folder.
+      {"NUL", RecordNamePlace::kOutsideFolder},
+      {"con.jpg", RecordNamePlace::kOutsideFolder},
+      {"Aux .txt", RecordNamePlace::kOutsideFolder},
+      {"prn.tar.gz", RecordNamePlace::kOutsideFolder},
+      {"COM1.jpg", RecordNamePlace::kOutsideFolder},
+      {"lpt9", RecordNamePlace::kOutsideFolder},
+      {"CONOUT$", RecordNamePlace::kOutsideFolder},
+      {"sub\\nul.jpg", RecordNamePlace::kOutsideFolder},
+      {"CONSOLE.jpg", RecordNamePlace::kInFolder},
+      {"COM10.jpg", RecordNamePlace::kInFolder},
+      {"xNUL.jpg", RecordNamePlace::kInFolder},
+      {"nul\x83\x5C.jpg", RecordNamePlace::kInFolder},
   };
   for (const auto& [name, place] : cases) {
     EXPECT_EQ(extraction::PlaceOfRecordName(name), place) << name;
@@ -183,14 +223,28 @@ TEST(WriteRecordText, AnIncompleteTextFileIsRemoved) {
     testing_support::WriteFileBytes(dir / "pic.jpg.txt", "an older comment");
     {
       FailingTextFiles failing(failure);
-      extraction::WriteRecordText(dir / "pic.jpg.txt", "a comment cut in half");
-      extraction::WriteRecordText(dir / "other.jpg.txt", "another");
+      EXPECT_FALSE(extraction::WriteRecordText(dir / "pic.jpg.txt", "a comment cut in half"));
+      EXPECT_FALSE(extraction::WriteRecordText(dir / "other.jpg.txt", "another"));
     }
     EXPECT_FALSE(Exists(dir / "pic.jpg.txt"));
     EXPECT_FALSE(Exists(dir / "other.jpg.txt"));
-    extraction::WriteRecordText(dir / "pic.jpg.txt", "whole");
+    EXPECT_TRUE(extraction::WriteRecordText(dir / "pic.jpg.txt", "whole"));
     EXPECT_EQ(ReadFileBytes(dir / "pic.jpg.txt"), "whole");
   }
+}
+
+// The converter would take a picture flagged as commented without its comment: the box fails.
+// A record whose picture is not there gives no line, and its text is not needed.
+TEST(ExtractPhotoBox, ACommentThatCannotBeWrittenFailsTheBoxWhenItsPictureIsThere) {
+  ScratchFolder dir;
+  WritePicture(dir / "pic.jpg");
+  WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "a comment"}});
+  WritePhotoBox(dir / "b.xpb", {PictureSlot{"gone.jpg", "its picture is missing"}});
+  FailingTextFiles failing(FailingTextFiles::Failure::kWrite);
+  ExtractionContext context;
+  EXPECT_FALSE(context.ExtractPhotoBox(dir / "a.xpb"));
+  EXPECT_TRUE(context.ExtractPhotoBox(dir / "b.xpb"));
+  EXPECT_FALSE(Exists(dir / "_tmp\\pic.jpg.txt"));
 }
 
 #ifndef _WIN32

@@ -93,6 +93,10 @@ void MakeFolders(const std::string& path) {
 
 bool Exists(const std::string& path) { return platform::env().GetAttributes(path).has_value(); }
 
+void RemoveFolderTree(const std::string& folder) {
+  RemoveAll(folder.back() == '\\' ? folder : folder + "\\");
+}
+
 void SetReadOnly(const std::string& path, bool readOnly) {
   if (!readOnly) {
     ASSERT_TRUE(platform::env().MakeWritable(path));

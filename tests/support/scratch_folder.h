@@ -29,6 +29,8 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 void MakeFolders(const std::string& path);  // every missing level
 bool Exists(const std::string& path);
+// Removes a folder with everything in it (a link is removed as itself, never followed).
+void RemoveFolderTree(const std::string& folder);
 // Sets or clears the read-only attribute of a file, as a user would in its properties.
 void SetReadOnly(const std::string& path, bool readOnly);
 

@@ -1,0 +1,305 @@
+// A fault at every step of a whole migration: start-up, the real extraction (discovery, the list
+// dialog, the work area, clean-up), the driver and the album worker under its progress window,
+// over a small installation. The run is repeated with each file-system operation failing in
+// turn, and with each write cut short as on a full disk. Whatever fails, the user's pictures and
+// photo boxes stay as they were, the migration is either complete and registered or leaves no
+// trace in the destination, no work folder stays behind, and the user is told what happened.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "converter/albrix2_data_conv_app.h"
+#include "converter/conversion_driver.h"
+#include "converter/extraction_library.h"
+#include "converter/headless_progress.h"
+#include "converter/messages.h"
+#include "include/plmr_data_conv.h"
+#include "platform/env.h"
+#include "tests/extraction/photo_box_files.h"
+#include "tests/extraction/scripted_extraction_windows.h"
+#include "tests/extraction/test_installation.h"
+#include "tests/extraction/test_registry.h"
+#include "tests/support/counting_file_system.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/scripted_message_boxes.h"
+
+namespace {
+
+using testing_support::CountingFileSystem;
+using testing_support::PictureSlot;
+using testing_support::ScriptedMessageBoxes;
+using testing_support::WriteFileBytes;
+using Tree = std::map<std::string, std::string>;  // relative path -> bytes; folders end in '\'
+
+// "桜の写真": a photo-box folder whose name holds a trail byte 0x5C (写 is 8E CA, 真 is 90 5E;
+// ソ is 83 5C).
+const char kSakura[] = "\x8d\xf7\x82\xcc\x8e\xca\x90\x5e";
+const char kSoftPicture[] = "\x83\x5c\x83\x74\x83\x67.jpg";              // "ソフト.jpg"
+const char kJapaneseComment[] = "\x8f\x74\x82\xcc\x8e\x85\r\n\x95\x5c";  // "春の庭", "表"
+
+// The extraction library compiled into this program: the real Start and Clean.
+class InProcessLibrary : public QV::ExtractionLibrary {
+ public:
+  int Start(const char* listFilePath) override { return ::Start(listFilePath); }
+  int Clean() override { return ::Clean(); }
+};
+
+// The user's desktop inside the test's folder: where the program lies, the user's folders and
+// the temporary folder.
+class Desktop : public platform::EnvWrapper {
+ public:
+  explicit Desktop(std::string root) : EnvWrapper(platform::env()), root_(root), scope_(*this) {}
+  std::string ModulePath() override { return root_ + "Program\\Albrix2_DataConv.exe"; }
+  std::optional<std::string> SpecialFolderPath(platform::SpecialFolder which) override {
+    return root_ + (which == platform::SpecialFolder::kApplicationData ? "AppData" : "Documents");
+  }
+  std::string TempFolder() override { return root_ + "Temp\\"; }
+
+ private:
+  std::string root_;
+  platform::ScopedEnv scope_;
+};
+
+// Everything below a folder: files with their bytes, folders with a trailing backslash.
+void AddTree(const std::string& folder, const std::string& prefix, Tree& tree) {
+  auto entries = platform::env().ListEntries(folder + "*.*");
+  if (!entries) return;
+  for (const platform::DirEntry& entry : *entries) {
+    if (entry.name == "." || entry.name == "..") continue;
+    std::string relative = prefix + entry.name;
+    if (entry.attributes.folder) {
+      tree[relative + "\\"] = "";
+      AddTree(folder + entry.name + "\\", relative + "\\", tree);
+    } else {
+      tree[relative] = testing_support::ReadFileBytes(folder + entry.name);
+    }
+  }
+}
+
+Tree TreeOf(const std::string& folder) {
+  Tree tree;
+  AddTree(folder, "", tree);
+  return tree;
+}
+
+// What differs between two trees, for the failure message.
+std::string Difference(const Tree& expected, const Tree& actual) {
+  std::string text;
+  for (const auto& [path, bytes] : expected) {
+    auto it = actual.find(path);
+    if (it == actual.end()) {
+      text += "  missing " + path + "\n";
+    } else if (it->second != bytes) {
+      text += "  changed " + path + "\n";
+    }
+  }
+  for (const auto& [path, bytes] : actual) {
+    if (!expected.count(path)) text += "  extra " + path + "\n";
+  }
+  return text;
+}
+
+// What one run left and showed.
+struct Outcome {
+  bool converted = false;  // what the driver answered
+  std::vector<ScriptedMessageBoxes::Shown> shown;
+  Tree sources;      // the photo boxes, their pictures, the installation and the settings
+  Tree destination;  // the data folder and the destination's configuration
+  std::vector<std::string> found;  // the photo-box files the list dialog showed
+  std::string faultyStep;
+};
+
+class WholeMigration : public ::testing::Test {
+ protected:
+  WholeMigration() : root_(dir_ / "run\\"), registry_(RegistryText()) {}
+
+  std::string RegistryText() const {
+    return testing_support::Regedit4(
+        {{"Software\\QRV\\PLMPBox\\path",
+          {{"Install Path", root_ + "Install"}, {"Default Box", root_ + "Photos\\Travel"}}}});
+  }
+
+  // The installation, the destination as the user has it, and the program's settings.
+  void MakeMachine() {
+    testing_support::RemoveFolderTree(root_);
+    std::string photos = root_ + "Photos\\";
+    testing_support::MakeFolders(root_ + "Install");
+    WriteFileBytes(root_ + "Install\\PBoxList.ini",
+                   testing_support::PhotoBoxListIni({photos + "Family", photos + kSakura}));
+    Box(photos + "Family\\box.xpb",
+        {PictureSlot{"a.jpg", "from the family box"}, PictureSlot{"b.jpg", std::nullopt}});
+    Box(photos + "Family\\more.xpb", {PictureSlot{"c.jpg", "a second box, one folder"}});
+    Box(photos + kSakura + "\\box.xpb", {PictureSlot{kSoftPicture, kJapaneseComment},
+                                         PictureSlot{"gone.jpg", "its picture is missing"}});
+    Box(photos + "Travel\\trip.xpb", {PictureSlot{"beach.jpg", "sun"}});
+
+    testing_support::MakeFolders(root_ + "Program\\Env\\DataConv");
+    WriteFileBytes(
+        root_ + "Program\\Env\\DataConv\\DataConv.ini",
+        "[SYSTEM]\r\nAPPNAME=Converter\r\nDstAppDataDir=Albrix\r\nDstConfigFileName=Albrix.ini\r\n"
+        "DstDefaultDocDir=Albrix Data\r\nSubConfigFileName=Category.ini\r\n"
+        "DSTCATEGORYTITLE=Imported\r\nConfigFileNameInCategory=Album.ini\r\n"
+        "DstConfigCategorySw_Section=View\r\nDstConfigCategorySw_Label=Categories\r\n"
+        "[MESSAGE]\r\nSTARTWARNING=Convert now?\r\nERR_SRCDATAREADING=cannot read\r\n"
+        "ERR_MAINCOPYNODIRENTRY=no pictures\r\nERR_MAINCOPYSTOPPED=stopped\r\n"
+        "ERR_MAINCOPY=failed\r\nERR_MAKEDSTDIR=cannot make %s\r\n"
+        "ERR_DSTGETDIRENTRY=cannot list\r\nSUCCESS_CONVERTED=Done: %s\r\n"
+        "[DIALOG]\r\nMAINCOPY_PROGRESSTITLE=Converting\r\n");
+
+    // An earlier migration's category, and the destination's configuration.
+    testing_support::MakeFolders(root_ + "Documents\\Albrix Data\\a00000");
+    WriteFileBytes(root_ + "Documents\\Albrix Data\\a00000\\Album.ini",
+                   "[DATA]\r\nIDTBL=0\r\n[ID00000]\r\nTITLE=old\r\n");
+    WriteFileBytes(root_ + "Documents\\Albrix Data\\Category.ini",
+                   "[DATA]\r\nIDTBL=0\r\n[ID00000]\r\nTITLE=Imported\r\n");
+    testing_support::MakeFolders(root_ + "AppData\\Albrix");
+    WriteFileBytes(root_ + "AppData\\Albrix\\Albrix.ini",
+                   "[View]\r\nCategories=0\r\n[Window]\r\nLeft=10\r\n");
+    testing_support::MakeFolders(root_ + "Temp");
+  }
+
+  void Box(const std::string& path, const testing_support::PhotoBoxSlots& slots) {
+    std::string folder = path.substr(0, path.rfind('\\') + 1);
+    testing_support::MakeFolders(folder);
+    testing_support::WritePhotoBox(path, slots);
+    for (const auto& slot : slots) {
+      if (slot && slot->name && *slot->name != "gone.jpg") {
+        WriteFileBytes(folder + *slot->name, "\xFF\xD8\xFF picture " + *slot->name);
+      }
+    }
+  }
+
+  // One whole run, as the program makes it, with the given fault.
+  Outcome Run(int failAt, int cutWriteAt, int* operations = nullptr, int* writes = nullptr,
+              testing_support::ScriptedExtractionWindows::ListAnswer answer = {}) {
+    MakeMachine();
+    Outcome outcome;
+    {
+      Desktop desktop(root_);
+      testing_support::AppDataIn appData(root_ + "AppData");
+      ScriptedMessageBoxes boxes;
+      boxes.QueueAnswer(true);  // convert now
+      testing_support::ScriptedExtractionWindows windows;
+      windows.QueueListAnswer(answer);  // start, by default with the photo boxes found
+      HeadlessProgressRunner runner(std::chrono::milliseconds(1));
+      ScopedProgressDialogRunner runnerScope(runner);
+      InProcessLibrary library;
+      QV::CAlbrix2_DataConvApp app(library);
+      {
+        CountingFileSystem fs(CountingFileSystem::Coverage::kEveryOperation);
+        fs.failAt = failAt;
+        fs.cutWriteAt = cutWriteAt;
+        if (app.PrepareStart()) {
+          outcome.converted = QV::RunConversion(nullptr, app.Destination(), library);
+        }
+        app.ReleaseInstanceMutex();
+        if (operations) *operations = fs.count();
+        if (writes) *writes = fs.writes();
+        outcome.faultyStep = failAt > 0 ? fs.Describe(failAt) : "write cut in " + fs.CutFile();
+      }
+      outcome.shown = boxes.shown();
+      if (!windows.listsShown().empty()) outcome.found = windows.listsShown()[0];
+      QV::SetApplicationName(QV::QV_String());
+    }
+    outcome.sources = Sources();
+    outcome.destination = Destination();
+    return outcome;
+  }
+
+  // The photo boxes with their pictures, the installation and the program's settings.
+  Tree Sources() const {
+    Tree tree = TreeOf(root_ + "Photos\\");
+    for (const auto& [path, bytes] : TreeOf(root_ + "Install\\")) tree["Install\\" + path] = bytes;
+    for (const auto& [path, bytes] : TreeOf(root_ + "Program\\")) tree["Program\\" + path] = bytes;
+    return tree;
+  }
+  // The data folder and the destination's configuration folder.
+  Tree Destination() const {
+    Tree tree = TreeOf(root_ + "Documents\\");
+    for (const auto& [path, bytes] : TreeOf(root_ + "AppData\\Albrix\\")) {
+      tree["Albrix\\" + path] = bytes;
+    }
+    return tree;
+  }
+
+  // What a clean run leaves when the user starts with these photo-box files: a fault in
+  // discovery shows fewer, and the user confirms what is shown.
+  const Outcome& CleanRunWith(const std::vector<std::string>& found) {
+    auto it = cleanRuns_.find(found);
+    if (it != cleanRuns_.end()) return it->second;
+    testing_support::ScriptedExtractionWindows::ListAnswer answer;
+    answer.remove = cleanRuns_.at(clean_).found;
+    answer.add = found;
+    return cleanRuns_[found] = Run(0, 0, nullptr, nullptr, answer);
+  }
+
+  // What a run must leave and show, whatever failed in it.
+  void Check(const Outcome& run, const std::string& name) {
+    SCOPED_TRACE(name + " (" + run.faultyStep + ")");
+    EXPECT_TRUE(run.sources == sourcesBefore_) << "the sources changed or a work folder stayed:\n"
+                                               << Difference(sourcesBefore_, run.sources);
+    // The system's profile reader answers a file it cannot read with the default, as it answers
+    // a missing key: the run then goes the way the settings or the category file say when the key
+    // is not there (another data folder, no title, no success message). Such a run is held only
+    // to the sources above.
+    bool profileRead = run.faultyStep.rfind("profile read ", 0) == 0 &&
+                       run.faultyStep.find("PBoxList.ini") == std::string::npos;
+    if (profileRead) return;
+
+    const Outcome& clean = CleanRunWith(run.found);
+    std::vector<std::string> warnings, plain;
+    for (const auto& box : run.shown) {
+      if (box.kind == ScriptedMessageBoxes::Kind::kWarning) warnings.push_back(box.text);
+      if (box.kind == ScriptedMessageBoxes::Kind::kPlain) plain.push_back(box.text);
+    }
+    if (run.converted) {
+      EXPECT_TRUE(run.destination == clean.destination)
+          << "reported complete, but not as a clean run leaves it:\n"
+          << Difference(clean.destination, run.destination);
+      EXPECT_EQ(plain, std::vector<std::string>{"Done: Imported~2"});
+      EXPECT_TRUE(warnings.empty()) << warnings[0];
+    } else {
+      EXPECT_TRUE(run.destination == destinationBefore_)
+          << "failed, but the destination changed:\n"
+          << Difference(destinationBefore_, run.destination);
+      EXPECT_TRUE(plain.empty()) << "a failure reported as success: " << plain[0];
+      EXPECT_EQ(warnings.size(), 1u) << "the user is told once why";
+      for (const std::string& text : warnings) EXPECT_NE(text, "") << "a warning without text";
+    }
+  }
+
+  testing_support::ScratchFolder dir_;
+  std::string root_;
+  testing_support::TestRegistry registry_;
+  std::vector<std::string> clean_;  // what discovery finds
+  std::map<std::vector<std::string>, Outcome> cleanRuns_;
+  Tree sourcesBefore_, destinationBefore_;
+};
+
+TEST_F(WholeMigration, AFaultAtAnyStepLosesNothingAndIsReported) {
+  MakeMachine();
+  sourcesBefore_ = Sources();
+  destinationBefore_ = Destination();
+  int operations = 0, writes = 0;
+  Outcome clean = Run(0, 0, &operations, &writes);
+  ASSERT_TRUE(clean.converted);
+  ASSERT_EQ(clean.found.size(), 4u);
+  clean_ = clean.found;
+  cleanRuns_[clean_] = clean;
+  // Three albums (two boxes share one folder), four commented pictures, no work folder left.
+  EXPECT_TRUE(clean.destination.count("Albrix Data\\a00001\\a00002\\DCIM\\100QVIMG\\beach.jpg"));
+  EXPECT_TRUE(clean.destination.count(std::string("Albrix Data\\a00001\\a00001\\") +
+                                      "\x83\x5c\x83\x74\x83\x67.fzt"));
+  Check(clean, "clean run");
+  ASSERT_GT(operations, 100);
+  ASSERT_GT(writes, 10);
+
+  for (int k = 1; k <= operations; ++k) Check(Run(k, 0), "operation " + std::to_string(k));
+  for (int k = 1; k <= writes; ++k) Check(Run(0, k), "write " + std::to_string(k) + " cut short");
+}
+
+}  // namespace
