@@ -1,8 +1,10 @@
 #include "converter/category_registration.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "converter/file_utils.h"
 #include "converter/messages.h"
@@ -78,30 +80,58 @@ class SavedFile {
   bool Save(const char* path) {
     path_ = path;
     existed_ = !SurelyMissing(path_);
-    return !existed_ || ReadWholeFile(path, bytes_);
+    saved_ = !existed_ || ReadWholeFile(path, bytes_);
+    return saved_;
   }
 
+  // Whether the saved bytes hold `text`, in any letter case.
+  bool Holds(const char* text) const {
+    if (!existed_) return false;
+    std::string_view bytes(bytes_.data(), static_cast<size_t>(bytes_.size() - 1));
+    std::string_view wanted(text);
+    auto same = [](char a, char b) { return ToUpperAscii(a) == ToUpperAscii(b); };
+    return std::search(bytes.begin(), bytes.end(), wanted.begin(), wanted.end(), same) !=
+           bytes.end();
+  }
+
+  // Puts the saved bytes back through a temporary file that replaces the file in one step: a
+  // write cut short (the disk that failed the registration may be full) leaves the file as the
+  // registration left it, never truncated.
   void Restore() const {
+    if (!saved_) return;
     if (!existed_) return RemoveFile(path_.c_str());
-    auto file = platform::env().OpenFile(path_, platform::OpenMode::kCreate);
+    platform::Env& env = platform::env();
+    std::string temporary = path_ + ".$$$";
+    auto file = env.OpenFile(temporary, platform::OpenMode::kCreate);
     if (!file) return;
     size_t length = static_cast<size_t>(bytes_.size() - 1);  // without the added zero byte
-    if (length > 0) file->Write(bytes_.data(), length);
-    file->Close();
+    bool written = length == 0 || file->Write(bytes_.data(), length);
+    if (!file->Close() || !written || !env.RenameReplacing(temporary, path_)) {
+      env.RemoveFile(temporary);
+    }
   }
 
  private:
+  static char ToUpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
   std::string path_;
+  bool saved_ = false;
   bool existed_ = false;
   FileBuffer bytes_;
 };
 
-// False when the switch is configured but could not be written.
-bool WriteCategorySwitch(const DestinationPaths& paths) {
+// False when the switch is configured but could not be written; the configuration file is then
+// as it was. It is saved only when the switch is written: a file the registration does not
+// change must not stop it.
+bool WriteCategorySwitch(const DestinationPaths& paths, SavedFile& config) {
   QV_String section = ReadSetting("SYSTEM", "DstConfigCategorySw_Section");
   QV_String key = ReadSetting("SYSTEM", "DstConfigCategorySw_Label");
   if (section.IsAbsent() || key.IsAbsent()) return true;  // a missing key would delete the section
-  return WriteIniString(QV_String("1"), section.Text(), key.Text(), paths.configFile.TextOrEmpty());
+  const char* file = paths.configFile.TextOrEmpty();
+  if (!config.Save(file)) return false;
+  if (WriteIniString(QV_String("1"), section.Text(), key.Text(), file)) return true;
+  config.Restore();
+  return false;
 }
 
 // The titles of the categories the list names, unescaped: the candidate is plain text, and a
@@ -154,17 +184,28 @@ void ShowSuccess(const QV_String& title) {
 }  // namespace
 
 bool RegisterCategory(const DestinationPaths& paths, int32_t number) {
-  QV_String categoryFile = AddTrailingChar(paths.dataFolder.TextOrEmpty(), '\\');
-  categoryFile.Append(paths.categoryFileName);
-  const char* file = categoryFile.Text();
-  SavedFile config, categories;
-  if (!config.Save(paths.configFile.TextOrEmpty()) || !categories.Save(file)) return false;
-
-  if (!WriteCategorySwitch(paths)) return false;  // nothing was written
+  SavedFile config;
+  if (!WriteCategorySwitch(paths, config)) return false;
   QV_String title = ReadSetting("SYSTEM", "DSTCATEGORYTITLE");
   if (title.IsAbsent()) return true;  // an empty title still counts as one
 
-  QV_String list = ReadIniString(kListSection, kListKey, file);
+  QV_String categoryFile = AddTrailingChar(paths.dataFolder.TextOrEmpty(), '\\');
+  categoryFile.Append(paths.categoryFileName);
+  const char* file = categoryFile.Text();
+  SavedFile categories;
+  QV_String list;
+  bool readable = categories.Save(file);
+  if (readable) {
+    list = ReadIniString(kListSection, kListKey, file);
+    // A list the file holds but that did not come back would be replaced by the new category
+    // alone, and every earlier category would drop out of the destination's list.
+    readable = !list.IsAbsent() || !categories.Holds(kListKey);
+  }
+  if (!readable) {
+    config.Restore();
+    return false;
+  }
+
   QV_String chosen = UniqueTitle(title, ExistingTitles(list, file));
   bool listed = WriteIniString(ExtendedList(list, number), kListSection, kListKey, file);
   // An empty title escapes to no text: the category is listed without a "TITLE".

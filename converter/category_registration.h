@@ -17,8 +17,9 @@ inline constexpr int32_t kRegistrationTextBufferSize = 2000;
 // Registers category number `number`. Writes the category switch, then "IDTBL" and the new
 // "TITLE" of the category file, then shows "SUCCESS_CONVERTED" with the chosen title. Without a
 // configured title ("DSTCATEGORYTITLE") only the switch is written. False, with nothing shown,
-// when a write fails: the configuration file and the category file are then put back as they
-// were, since albums the destination does not list cannot be found by the user.
+// when a write fails or a file it changes cannot be read: the configuration file and the
+// category file are then as they were, since albums the destination does not list cannot be
+// found by the user.
 bool RegisterCategory(const DestinationPaths& paths, int32_t number);
 
 }  // namespace QV

@@ -39,25 +39,19 @@ std::vector<std::string> LogLines(const std::string& text) {
   return lines;
 }
 
-// A work folder that is a link (a junction or symbolic link) was not made by the extraction:
-// emptying it would delete the files of the folder it leads to.
-bool IsLink(const std::string& path) {
-  auto attributes = platform::env().GetAttributes(path);
-  return attributes && attributes->link;
-}
-
 // Deletes the files of a work folder and then the folder. A link of that name is the user's and
-// stays as it is: the extraction wrote nothing through it. Sub-folders, read-only and open files
-// stay, and with them the folder; no failure is reported.
+// stays as it is: the extraction wrote nothing through it, and emptying it would delete the files
+// of the folder it leads to. One look-up decides, and an entry that cannot be looked up is left
+// alone too, since a link cannot then be ruled out. Sub-folders, read-only and open files stay,
+// and with them the folder; no failure is reported.
 void RemoveWorkFolder(const std::string& workFolder) {
   platform::Env& env = platform::env();
-  if (IsLink(workFolder)) return;
-  if (GetPathKind(workFolder) == PathKind::Folder) {
-    if (auto entries = env.ListEntries(workFolder + "\\*.*")) {
-      for (const platform::DirEntry& entry : *entries) {
-        if (entry.name == "." || entry.name == "..") continue;
-        env.RemoveFile(workFolder + "\\" + entry.name);
-      }
+  auto attributes = env.GetAttributes(workFolder);
+  if (!attributes || attributes->link || !attributes->folder) return;
+  if (auto entries = env.ListEntries(workFolder + "\\*.*")) {
+    for (const platform::DirEntry& entry : *entries) {
+      if (entry.name == "." || entry.name == "..") continue;
+      env.RemoveFile(workFolder + "\\" + entry.name);
     }
   }
   env.RemoveFolder(workFolder);

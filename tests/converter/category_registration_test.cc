@@ -192,4 +192,36 @@ TEST_F(CategoryRegistrationTest, AWriteThatFailsPutsBothFilesBack) {
   EXPECT_FALSE(Exists(CategoryFile()));
 }
 
+// A list the category file holds but whose read fails would come back as no list, and the new
+// category alone would replace every earlier one: the registration stops and changes nothing.
+TEST_F(CategoryRegistrationTest, AListThatCannotBeReadIsNotReplaced) {
+  const std::string config = "[View]\r\nCategories=0\r\n";
+  const std::string categories = "[DATA]\r\nIDTBL=0\r\n[ID00000]\r\nTITLE=Old\r\n";
+  WriteFileBytes(paths_.configFile.Text(), config);
+  WriteFileBytes(CategoryFile(), categories);
+  Settings("Imported");
+  bool registered;
+  {
+    CountingFileSystem fs;
+    fs.before = [&](int n, CountingFileSystem::Op op, const std::string& path) {
+      if (op == CountingFileSystem::Op::kProfileRead && path == CategoryFile()) fs.failAt = n;
+    };
+    registered = QV::RegisterCategory(paths_, 1);
+  }
+  EXPECT_FALSE(registered);
+  EXPECT_EQ(testing_support::ReadFileBytes(paths_.configFile.Text()), config);
+  EXPECT_EQ(testing_support::ReadFileBytes(CategoryFile()), categories);
+  EXPECT_TRUE(Shown().empty());
+}
+
+// Only the files it changes must be readable: a configuration it does not touch (no switch is
+// configured) may be anything, here a folder.
+TEST_F(CategoryRegistrationTest, AConfigurationLeftAloneNeedNotBeReadable) {
+  WriteFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini",
+                 "[SYSTEM]\r\nDSTCATEGORYTITLE=T\r\n");
+  paths_.configFile = QV_String((dir_ / "appdata").c_str());
+  EXPECT_TRUE(QV::RegisterCategory(paths_, 0));
+  EXPECT_EQ(Category("ID00000", "TITLE"), "T");
+}
+
 }  // namespace

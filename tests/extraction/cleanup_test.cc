@@ -5,6 +5,7 @@
 #include "include/plmr_data_conv.h"
 #include "platform/env.h"
 #include "tests/extraction/test_installation.h"
+#include "tests/extraction/work_folders_are_links.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -38,33 +39,22 @@ TEST_F(CleanUp, DeletesTheFilesOfAWorkFolderButNoSubFolder) {
   EXPECT_FALSE(Exists(appData_.LogPath()));
 }
 
-// Reports every folder named "_tmp" as a link, as a junction would be; so the rule runs in both
-// builds, also where the system makes no links.
-class WorkFoldersAreLinks : public platform::EnvWrapper {
- public:
-  WorkFoldersAreLinks() : EnvWrapper(platform::env()), scope_(*this) {}
-  std::optional<platform::FileAttributes> GetAttributes(const std::string& path) override {
-    auto attributes = target().GetAttributes(path);
-    if (attributes && path.ends_with("\\_tmp")) attributes->link = true;
-    return attributes;
-  }
-
- private:
-  platform::ScopedEnv scope_;
-};
-
 // The extraction writes nothing through a link of the work folder's name, so the link is left as
-// the user made it, and what it leads to.
+// the user made it, and what it leads to; also when a look-up of the link fails first, which must
+// not let it pass for a folder to empty.
 TEST_F(CleanUp, AWorkFolderThatIsALinkIsLeftAlone) {
-  testing_support::MakeFolders(dir_ / "Box\\_tmp");
-  testing_support::MakeFolders(dir_ / "Empty\\_tmp");
-  WriteFileBytes(dir_ / "Box\\_tmp\\elsewhere.jpg", "a");
-  WriteLog(dir_ / "Box\\box.xpb\r\n" + dir_ / "Empty\\box.xpb\r\n");
-  WorkFoldersAreLinks links;
-  EXPECT_EQ(Clean(), 1);
-  EXPECT_TRUE(Exists(dir_ / "Box\\_tmp\\elsewhere.jpg"));
-  EXPECT_TRUE(Exists(dir_ / "Empty\\_tmp"));
-  EXPECT_FALSE(Exists(appData_.LogPath()));
+  for (int failedLookUps : {0, 1, 4}) {
+    SCOPED_TRACE(failedLookUps);
+    testing_support::MakeFolders(dir_ / "Box\\_tmp");
+    testing_support::MakeFolders(dir_ / "Empty\\_tmp");
+    WriteFileBytes(dir_ / "Box\\_tmp\\elsewhere.jpg", "a");
+    WriteLog(dir_ / "Box\\box.xpb\r\n" + dir_ / "Empty\\box.xpb\r\n");
+    testing_support::WorkFoldersAreLinks links(failedLookUps);
+    EXPECT_EQ(Clean(), 1);
+    EXPECT_TRUE(Exists(dir_ / "Box\\_tmp\\elsewhere.jpg"));
+    EXPECT_TRUE(Exists(dir_ / "Empty\\_tmp"));
+    EXPECT_FALSE(Exists(appData_.LogPath()));
+  }
 }
 
 TEST_F(CleanUp, ReadsEveryLineAndSkipsEmptyOnes) {

@@ -8,6 +8,7 @@
 #include "extraction/record_name.h"
 #include "platform/env.h"
 #include "tests/extraction/photo_box_files.h"
+#include "tests/extraction/work_folders_are_links.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -93,20 +94,6 @@ TEST(ExtractPhotoBox, RecordNamesThatLeadOutOfTheFolderGiveNothing) {
   EXPECT_FALSE(Exists(folder + "pic.jpg.txt"));
 }
 
-// Reports the work folder as a link, as a junction or symbolic link of that name would be.
-class WorkFolderIsALink : public platform::EnvWrapper {
- public:
-  WorkFolderIsALink() : EnvWrapper(platform::env()), scope_(*this) {}
-  std::optional<platform::FileAttributes> GetAttributes(const std::string& path) override {
-    auto attributes = target().GetAttributes(path);
-    if (attributes && path.ends_with("\\_tmp")) attributes->link = true;
-    return attributes;
-  }
-
- private:
-  platform::ScopedEnv scope_;
-};
-
 // A link in the work folder's place leads out of the photo box (back to an ancestor, say): no
 // text is written through it, and the box fails as when the work folder cannot be made.
 TEST(ExtractPhotoBox, WritesNoTextThroughAWorkFolderThatIsALink) {
@@ -114,7 +101,7 @@ TEST(ExtractPhotoBox, WritesNoTextThroughAWorkFolderThatIsALink) {
   testing_support::MakeFolders(dir / "_tmp");
   WritePicture(dir / "pic.jpg");
   WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "text"}});
-  WorkFolderIsALink link;
+  testing_support::WorkFoldersAreLinks links;
   ExtractionContext context;
   EXPECT_FALSE(context.ExtractPhotoBox(dir / "a.xpb"));
   EXPECT_FALSE(Exists(dir / "_tmp\\pic.jpg.txt"));
