@@ -45,44 +45,58 @@ WorkFolderState MakeWorkFolder(const std::string& workFolder) {
   return attributes && attributes->folder ? WorkFolderState::kReady : WorkFolderState::kMissing;
 }
 
+// Whether the record's picture is there. A look-up that fails for another reason than a missing
+// file may pass (a file held for a moment by a virus scanner): the picture is looked at once more
+// before it is passed over.
+bool IsPictureThere(const std::string& path) {
+  PathKind kind = GetPathKind(path);
+  if (kind == PathKind::Unreadable) kind = GetPathKind(path);
+  return kind == PathKind::File;
+}
+
+// The extraction of one photo box, record by record.
+class BoxExtraction {
+ public:
+  BoxExtraction(const std::string& path, std::vector<std::string>& listLines)
+      : path_(path), folder_(DirectoryOf(path)), listLines_(listLines) {}
+
+  // Writes the record's text and gives its picture a list line. False when the converter would
+  // take the picture as commented but its text is not in the work area: the comment would be
+  // dropped without a word, so the box fails as a whole.
+  bool Take(const PictureRecord& record) {
+    RecordNamePlace place = PlaceOfRecordName(record.name);
+    if (place == RecordNamePlace::kOutsideFolder) return true;  // neither written nor read
+    bool textWritten = record.hasText && WriteText(record);
+    if (!IsPictureThere(folder_ + record.name)) return true;
+    if (record.hasText && !textWritten && place == RecordNamePlace::kInFolder) return false;
+    listLines_.push_back(ListLine(record.hasText, folder_, record.name));
+    return true;
+  }
+
+ private:
+  // The work folder is made before the first text. Once it is there the file system is not asked
+  // again for every record; nor once it has proved a link, through which nothing is written.
+  // A name with a sub-folder aims below the work folder, where no folder exists: then nothing is
+  // written and the converter finds no text, as it expects.
+  bool WriteText(const PictureRecord& record) {
+    if (workFolder_ == WorkFolderState::kMissing) workFolder_ = MakeWorkFolder(WorkFolderOf(path_));
+    if (workFolder_ == WorkFolderState::kLink) return false;
+    return WriteRecordText(RecordTextPath(path_, record.name), record.text);
+  }
+
+  const std::string& path_;
+  const std::string folder_;
+  std::vector<std::string>& listLines_;
+  WorkFolderState workFolder_ = WorkFolderState::kMissing;
+};
+
 }  // namespace
 
 bool ExtractionContext::ExtractPhotoBox(const std::string& path) {
-  std::string folder = DirectoryOf(path);
-  std::string workFolder = WorkFolderOf(path);
-  // Made before the first text. Once it is there the file system is not asked again for every
-  // record; nor once it has proved a link.
-  WorkFolderState workFolderState = WorkFolderState::kMissing;
+  BoxExtraction box(path, listLines);
   bool commentLost = false;
   bool opened = ReadPictureRecords(path, [&](const PictureRecord& record) {
-    if (commentLost) return;  // the box fails as a whole
-    RecordNamePlace place = PlaceOfRecordName(record.name);
-    if (place == RecordNamePlace::kOutsideFolder) return;  // neither written nor read
-    bool textWritten = false;
-    if (record.hasText) {
-      if (workFolderState == WorkFolderState::kMissing) {
-        workFolderState = MakeWorkFolder(workFolder);
-      }
-      // A name with a sub-folder aims below the work folder, where no folder exists: then
-      // nothing is written and the converter finds no text, as it expects.
-      // Nothing goes through a link in the work folder's place: the comment counts as not written.
-      if (workFolderState != WorkFolderState::kLink) {
-        textWritten = WriteRecordText(RecordTextPath(path, record.name), record.text);
-      }
-    }
-    // A look-up that fails for another reason than a missing file may pass (a file held for a
-    // moment by a virus scanner): the picture is looked at once more before it is passed over.
-    PathKind kind = GetPathKind(folder + record.name);
-    if (kind == PathKind::Unreadable) kind = GetPathKind(folder + record.name);
-    if (kind == PathKind::File) {
-      // A picture that the converter will take, flagged as commented, whose text is not in the
-      // work area: its comment would be dropped without a word. The box is not extracted.
-      if (record.hasText && !textWritten && place == RecordNamePlace::kInFolder) {
-        commentLost = true;
-        return;
-      }
-      listLines.push_back(ListLine(record.hasText, folder, record.name));
-    }
+    if (!commentLost) commentLost = !box.Take(record);
   });
   return opened && !commentLost;
 }
