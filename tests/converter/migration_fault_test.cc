@@ -24,6 +24,7 @@
 #include "tests/extraction/test_installation.h"
 #include "tests/extraction/test_registry.h"
 #include "tests/support/counting_file_system.h"
+#include "tests/support/folder_tree.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_message_boxes.h"
 
@@ -33,7 +34,8 @@ using testing_support::CountingFileSystem;
 using testing_support::PictureSlot;
 using testing_support::ScriptedMessageBoxes;
 using testing_support::WriteFileBytes;
-using Tree = std::map<std::string, std::string>;  // relative path -> bytes; folders end in '\'
+using Tree = testing_support::FolderTree;
+using testing_support::TreeOf;
 
 // "桜の写真": a photo-box folder whose name holds a trail byte 0x5C (写 is 8E CA, 真 is 90 5E;
 // ソ is 83 5C).
@@ -63,45 +65,6 @@ class Desktop : public platform::EnvWrapper {
   std::string root_;
   platform::ScopedEnv scope_;
 };
-
-// Everything below a folder: files with their bytes, folders with a trailing backslash.
-void AddTree(const std::string& folder, const std::string& prefix, Tree& tree) {
-  auto entries = platform::env().ListEntries(folder + "*.*");
-  if (!entries) return;
-  for (const platform::DirEntry& entry : *entries) {
-    if (entry.name == "." || entry.name == "..") continue;
-    std::string relative = prefix + entry.name;
-    if (entry.attributes.folder) {
-      tree[relative + "\\"] = "";
-      AddTree(folder + entry.name + "\\", relative + "\\", tree);
-    } else {
-      tree[relative] = testing_support::ReadFileBytes(folder + entry.name);
-    }
-  }
-}
-
-Tree TreeOf(const std::string& folder) {
-  Tree tree;
-  AddTree(folder, "", tree);
-  return tree;
-}
-
-// What differs between two trees, for the failure message.
-std::string Difference(const Tree& expected, const Tree& actual) {
-  std::string text;
-  for (const auto& [path, bytes] : expected) {
-    auto it = actual.find(path);
-    if (it == actual.end()) {
-      text += "  missing " + path + "\n";
-    } else if (it->second != bytes) {
-      text += "  changed " + path + "\n";
-    }
-  }
-  for (const auto& [path, bytes] : actual) {
-    if (!expected.count(path)) text += "  extra " + path + "\n";
-  }
-  return text;
-}
 
 // What one run left and showed.
 struct Outcome {
@@ -240,8 +203,9 @@ class WholeMigration : public ::testing::Test {
   // What a run must leave and show, whatever failed in it.
   void Check(const Outcome& run, const std::string& name) {
     SCOPED_TRACE(name + " (" + run.faultyStep + ")");
-    EXPECT_TRUE(run.sources == sourcesBefore_) << "the sources changed or a work folder stayed:\n"
-                                               << Difference(sourcesBefore_, run.sources);
+    EXPECT_TRUE(run.sources == sourcesBefore_)
+        << "the sources changed or a work folder stayed:\n"
+        << testing_support::TreeDifferences(sourcesBefore_, run.sources);
     // The system's profile reader answers a file it cannot read with the default, as it answers
     // a missing key: the run then goes the way the settings or the category file say when the key
     // is not there (another data folder, no title, no success message). Such a run is held only
@@ -259,13 +223,13 @@ class WholeMigration : public ::testing::Test {
     if (run.converted) {
       EXPECT_TRUE(run.destination == clean.destination)
           << "reported complete, but not as a clean run leaves it:\n"
-          << Difference(clean.destination, run.destination);
+          << testing_support::TreeDifferences(clean.destination, run.destination);
       EXPECT_EQ(plain, std::vector<std::string>{"Done: Imported~2"});
       EXPECT_TRUE(warnings.empty()) << warnings[0];
     } else {
       EXPECT_TRUE(run.destination == destinationBefore_)
           << "failed, but the destination changed:\n"
-          << Difference(destinationBefore_, run.destination);
+          << testing_support::TreeDifferences(destinationBefore_, run.destination);
       EXPECT_TRUE(plain.empty()) << "a failure reported as success: " << plain[0];
       EXPECT_EQ(warnings.size(), 1u) << "the user is told once why";
       for (const std::string& text : warnings) EXPECT_NE(text, "") << "a warning without text";

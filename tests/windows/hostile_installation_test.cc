@@ -33,6 +33,7 @@
 #include "tests/extraction/test_installation.h"
 #include "tests/extraction/test_registry.h"
 #include "tests/support/folder_link.h"
+#include "tests/support/folder_tree.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/xpb_image.h"
 #include "tests/windows/mapped_drive.h"
@@ -117,23 +118,6 @@ void Snapshot(const std::string& folder, Files& files) {
     }
   } while (FindNextFileA(find, &data));
   FindClose(find);
-}
-
-// What differs between two snapshots, by path, for a failure's message.
-std::string Differences(const Files& before, const Files& after) {
-  std::string out;
-  for (const auto& [path, bytes] : after) {
-    auto was = before.find(path);
-    if (was == before.end()) {
-      out += "  new: " + path + "\n";
-    } else if (was->second != bytes) {
-      out += "  changed: " + path + "\n";
-    }
-  }
-  for (const auto& [path, bytes] : before) {
-    if (after.count(path) == 0) out += "  gone: " + path + "\n";
-  }
-  return out;
 }
 
 // A file held open by this process with no sharing, as another program may hold it.
@@ -448,7 +432,7 @@ class HostileInstallationTest : public ::testing::Test {
       }
     }
     EXPECT_TRUE(after == before) << "written outside the data folder, or a work folder stayed:\n"
-                                 << Differences(before, after);
+                                 << testing_support::TreeDifferences(before, after);
     EXPECT_FALSE(Exists(kEscapeOnC + ".txt"));
     EXPECT_FALSE(Exists(kEscapeOnC));
     EXPECT_FALSE(Exists(appData_ + "\\Kaltor\\Melvato\\cleanup.log"));

@@ -20,6 +20,7 @@
 #include "tests/extraction/photo_box_files.h"
 #include "tests/extraction/test_installation.h"
 #include "tests/extraction/test_registry.h"
+#include "tests/support/folder_tree.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/windows/migration_layout.h"
 #include "tests/windows/program_driver.h"
@@ -28,11 +29,14 @@ namespace {
 
 using QV::QV_String;
 using testing_support::Exists;
+using testing_support::FolderTree;
 using testing_support::MakeFolders;
 using testing_support::PictureSlot;
 using testing_support::ProgramDriver;
 using testing_support::ReadFileBytes;
 using testing_support::ScratchFolder;
+using testing_support::TreeDifferences;
+using testing_support::TreeOf;
 using testing_support::WindowKind;
 using testing_support::WriteFileBytes;
 
@@ -49,22 +53,6 @@ const std::string kSummerComment = "\x89\xc4";
 const std::string kLibraryCaption =
     "\x83\x66\x83\x57\x83\x4a\x83\x81\x50\x65\x6c\x6d\x61\x72\x83\x66\x81\x5b\x83\x5e\x83\x52"
     "\x83\x93\x83\x6f\x81\x5b\x83\x5e";
-
-// Every file below a folder with its bytes, by path.
-void Snapshot(const std::string& folder, std::map<std::string, std::string>& files) {
-  auto entries = platform::env().ListEntries(folder + "*");
-  if (!entries) return;
-  for (const auto& entry : *entries) {
-    if (entry.name == "." || entry.name == "..") continue;
-    std::string path = folder + entry.name;
-    if (entry.attributes.folder) {
-      files[path + "\\"] = "<folder>";
-      Snapshot(path + "\\", files);
-    } else {
-      files[path] = ReadFileBytes(path);
-    }
-  }
-}
 
 // Where a run's pictures of its windows go: beside the test program, to be looked at.
 std::string PicturesFolder(const std::string& run) {
@@ -166,11 +154,10 @@ class MigrationTest : public ::testing::Test {
 
   // What every run that did not convert must leave: the source as it was, no work folders, no
   // log, no list file, no new category, the destination's files untouched.
-  void ExpectNothingLeft(const std::map<std::string, std::string>& sourceBefore,
-                         size_t listFilesBefore) {
-    std::map<std::string, std::string> sourceAfter;
-    Snapshot(source_, sourceAfter);
-    EXPECT_TRUE(sourceAfter == sourceBefore) << "the source changed, or a work folder stayed";
+  void ExpectNothingLeft(const FolderTree& sourceBefore, size_t listFilesBefore) {
+    FolderTree sourceAfter = TreeOf(source_);
+    EXPECT_TRUE(sourceAfter == sourceBefore) << "the source changed, or a work folder stayed:\n"
+                                             << TreeDifferences(sourceBefore, sourceAfter);
     EXPECT_FALSE(Exists(data_ + "a00002"));
     EXPECT_EQ(Show(QV::ReadIniString("DATA", "IDTBL", (data_ + "Category.ini").c_str())), "0,1");
     EXPECT_EQ(ConfigSwitch(), "0");
@@ -202,8 +189,7 @@ class MigrationTest : public ::testing::Test {
 };
 
 TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
-  std::map<std::string, std::string> sourceBefore;
-  Snapshot(source_, sourceBefore);
+  FolderTree sourceBefore = TreeOf(source_);
   size_t listFilesBefore = TemporaryListFiles();
 
   ProgramDriver driver({{WindowKind::kQuestion, IDYES},
@@ -267,33 +253,30 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
     char section[16];
     std::snprintf(section, sizeof section, "ID%05d", i);
     EXPECT_EQ(Show(QV::ReadIniString(section, "TITLE", albumList.c_str())), Show(albumTitle));
-    std::map<std::string, std::string> files;
-    Snapshot(album, files);
-    std::map<std::string, std::string> wanted = {
-        {album + "__album.fal", files[album + "__album.fal"]},
-        {album + "DCIM\\", "<folder>"},
-        {album + "DCIM\\100QVIMG\\", "<folder>"},
-        {album + "srcimg\\", "<folder>"},
-        {album + "thumbnale\\", "<folder>"}};
+    FolderTree files = TreeOf(album);
+    FolderTree wanted = {{"__album.fal", files["__album.fal"]},
+                         {"DCIM\\", "<folder>"},
+                         {"DCIM\\100QVIMG\\", "<folder>"},
+                         {"srcimg\\", "<folder>"},
+                         {"thumbnale\\", "<folder>"}};
     for (const std::string& picture : expected->second.pictures) {
-      wanted[album + "DCIM\\100QVIMG\\" + picture] =
-          ReadFileBytes(expected->second.folder + picture);
+      wanted["DCIM\\100QVIMG\\" + picture] = ReadFileBytes(expected->second.folder + picture);
     }
     for (const auto& [file, comment] : expected->second.comments) {
       QV_String read;
-      ASSERT_TRUE(QV::ReadCommentFile(files[album + file], read, reason)) << file << ": " << reason;
+      ASSERT_TRUE(QV::ReadCommentFile(files[file], read, reason)) << file << ": " << reason;
       EXPECT_EQ(Show(read), comment) << file;
-      wanted[album + file] = files[album + file];
+      wanted[file] = files[file];
     }
-    EXPECT_TRUE(files == wanted) << album;
+    EXPECT_TRUE(files == wanted) << album << "\n" << TreeDifferences(wanted, files);
     albums.erase(expected);
   }
   EXPECT_FALSE(Exists(category + "a00003"));
 
   // The source untouched, the work folders, the log and the list file gone.
-  std::map<std::string, std::string> sourceAfter;
-  Snapshot(source_, sourceAfter);
-  EXPECT_TRUE(sourceAfter == sourceBefore) << "the source changed, or a work folder stayed";
+  FolderTree sourceAfter = TreeOf(source_);
+  EXPECT_TRUE(sourceAfter == sourceBefore) << "the source changed, or a work folder stayed:\n"
+                                           << TreeDifferences(sourceBefore, sourceAfter);
   EXPECT_FALSE(Exists(appData_ + "\\Kaltor\\Melvato\\cleanup.log"));
   EXPECT_EQ(TemporaryListFiles(), listFilesBefore);
 }
@@ -318,8 +301,7 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
     return answers;
   };
 
-  std::map<std::string, std::string> sourceBefore;
-  Snapshot(source_, sourceBefore);
+  FolderTree sourceBefore = TreeOf(source_);
   size_t listFilesBefore = TemporaryListFiles();
 
   const Case plain[] = {
@@ -368,8 +350,7 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
 
   {  // a photo box that cannot be read, after two that could
     WriteFileBytes(defaultBox_ + "zz_broken.xpb", "not a photo box");
-    std::map<std::string, std::string> before;
-    Snapshot(source_, before);
+    FolderTree before = TreeOf(source_);
     ProgramDriver driver(startThen);
     EXPECT_EQ(Run(driver), 0);
     ASSERT_EQ(driver.Sequence(), "question, list, message");
@@ -379,8 +360,7 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
   }
 
   AddManyPictures();
-  std::map<std::string, std::string> manyBefore;
-  Snapshot(source_, manyBefore);
+  FolderTree manyBefore = TreeOf(source_);
   {  // the extraction cancelled: the library says so, the converter nothing more
     ProgramDriver driver(with(WindowKind::kExtractionProgress, IDCANCEL),
                          PicturesFolder("extraction-cancelled"));
