@@ -84,14 +84,25 @@ class SavedFile {
     return saved_;
   }
 
-  // Whether the saved bytes hold `text`, in any letter case.
-  bool Holds(const char* text) const {
+  // Whether the saved file has `key` in `section`, as a profile file names them: a line "[name]"
+  // opens a section, a line "name=value" is a key, both names in any letter case and without
+  // the blanks around them.
+  bool HasKey(std::string_view section, std::string_view key) const {
     if (!existed_) return false;
-    std::string_view bytes(bytes_.data(), static_cast<size_t>(bytes_.size() - 1));
-    std::string_view wanted(text);
-    auto same = [](char a, char b) { return ToUpperAscii(a) == ToUpperAscii(b); };
-    return std::search(bytes.begin(), bytes.end(), wanted.begin(), wanted.end(), same) !=
-           bytes.end();
+    std::string_view rest(bytes_.data(), static_cast<size_t>(bytes_.size() - 1));
+    bool inSection = false;
+    while (!rest.empty()) {
+      size_t end = rest.find_first_of("\r\n");
+      std::string_view line = Trimmed(rest.substr(0, end));
+      rest.remove_prefix(end == rest.npos ? rest.size() : end + 1);
+      if (line.starts_with('[')) {
+        size_t close = line.find(']');
+        inSection = close != line.npos && SameName(Trimmed(line.substr(1, close - 1)), section);
+      } else if (inSection && line.find('=') != line.npos) {
+        if (SameName(Trimmed(line.substr(0, line.find('='))), key)) return true;
+      }
+    }
+    return false;
   }
 
   // Puts the saved bytes back through a temporary file that replaces the file in one step: a
@@ -112,7 +123,16 @@ class SavedFile {
   }
 
  private:
-  static char ToUpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+  static std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+  }
+  static bool SameName(std::string_view a, std::string_view b) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return upper(x) == upper(y); });
+  }
 
   std::string path_;
   bool saved_ = false;
@@ -199,7 +219,7 @@ bool RegisterCategory(const DestinationPaths& paths, int32_t number) {
     list = ReadIniString(kListSection, kListKey, file);
     // A list the file holds but that did not come back would be replaced by the new category
     // alone, and every earlier category would drop out of the destination's list.
-    readable = !list.IsAbsent() || !categories.Holds(kListKey);
+    readable = !list.IsAbsent() || !categories.HasKey(kListSection, kListKey);
   }
   if (!readable) {
     config.Restore();

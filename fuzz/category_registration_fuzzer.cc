@@ -100,8 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   paths.configFile = QV::QV_String(kConfigFile);
   paths.dataFolder = QV::QV_String(kDataFolder);
   paths.categoryFileName = QV::QV_String("category.ini");
-  QV::RegisterCategory(paths, number);
-
+  if (!QV::RegisterCategory(paths, number)) {
+    // Refused (a category list the file holds did not come back): nothing may have changed.
+    Check(fuzzing::ReadBytes(kConfigFile).empty(), "a refused registration changed the view");
+    Check(fuzzing::ReadBytes(kCategoryFile) == file, "a refused registration changed the list");
+    Check(boxes.shown.empty(), "a refused registration told of a success");
+    return 0;
+  }
   Check(RawValue("View", "Cat", kConfigFile) == "1", "the category view is not switched on");
   // A list that a settings reader would change (a line break written as \n) is not followed.
   if (listBefore.find('\\') != listBefore.npos) return 0;
