@@ -1,5 +1,6 @@
 #include "extraction/record_name.h"
 
+#include <string>
 #include <string_view>
 
 #include "platform/env.h"
@@ -11,27 +12,18 @@ namespace {
 constexpr std::string_view kDeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
 constexpr std::string_view kNumberedDevices[] = {"COM", "LPT"};  // followed by one digit
 
-bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
 // A component such as "NUL", "com1.jpg" or "Con .txt" opens a device instead of a file: what is
 // written there goes to a port or a console, and what is read comes from one.
 bool IsDeviceName(std::string_view component) {
   std::string_view base = component.substr(0, component.find('.'));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string upper = platform::env().ToUpper(base);
   for (std::string_view device : kDeviceNames) {
-    if (EqualsIgnoringCase(base, device)) return true;
+    if (upper == device) return true;
   }
   for (std::string_view device : kNumberedDevices) {
-    if (base.size() == device.size() + 1 && base.back() >= '0' && base.back() <= '9' &&
-        EqualsIgnoringCase(base.substr(0, device.size()), device)) {
+    if (upper.size() == device.size() + 1 && upper.back() >= '0' && upper.back() <= '9' &&
+        upper.starts_with(device)) {
       return true;
     }
   }
