@@ -1,6 +1,5 @@
 #include "converter/category_registration.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -129,9 +128,7 @@ class SavedFile {
     return text;
   }
   static bool SameName(std::string_view a, std::string_view b) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return upper(x) == upper(y); });
+    return platform::CompareNoCase(a, b) == 0;
   }
 
   std::string path_;
