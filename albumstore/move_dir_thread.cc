@@ -72,8 +72,7 @@ class ConversionRun {
     SetProgress(0, 0);
     QV_String listFileName = QV::ReadSetting("SYSTEM", "ConfigFileNameInCategory");
     CollectCommentJobs();
-    int32_t total = albums_.Count() + commentJobs_.Count();
-    for (const AlbumEntry& album : albums_) total += album.pictures.Count();
+    int32_t total = albums_.Count() + commentJobs_.Count() + PictureCount();
     SetProgress(0, total);
     if (albums_.Count() == 0) return MoveDirThread::kNoAlbums;
     madeFolders_.Reserve(albums_.Count());
@@ -124,6 +123,12 @@ class ConversionRun {
   void ReportStep() {
     if (dialog_ != nullptr) dialog_->SetPosition(finishedSteps_);
     ++finishedSteps_;
+  }
+
+  int32_t PictureCount() const {
+    int32_t pictures = 0;
+    for (const AlbumEntry& album : albums_) pictures += album.pictures.Count();
+    return pictures;
   }
 
   void CollectCommentJobs() {
@@ -194,9 +199,7 @@ class ConversionRun {
 
   void CopyPictures() {
     QV_Array<Job> copies(kCopyJobsStep, kCopyJobsStep);
-    int32_t pictures = 0;
-    for (const AlbumEntry& album : albums_) pictures += album.pictures.Count();
-    copies.Reserve(pictures);
+    copies.Reserve(PictureCount());
     for (int32_t i = 0; i < albums_.Count(); ++i) {
       QV_String folder = Join(root_, AlbumFolderName(i), "\\");
       folder.Append(kPictureFolder);
