@@ -294,9 +294,10 @@ std::string AbsolutePath(std::string path) {
   } else if (path.empty() || path[0] != '\\') {
     path = CurrentFolder() + "\\" + path;
   }
-  bool trailing = !path.empty() && Components(path).back().empty();
+  std::vector<std::string> parts = Components(path);
+  bool trailing = !path.empty() && parts.back().empty();
   std::vector<std::string> kept;
-  for (const std::string& part : Components(path)) {
+  for (const std::string& part : parts) {
     if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (!kept.empty()) kept.pop_back();
