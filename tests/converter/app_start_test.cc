@@ -12,6 +12,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_extraction_library.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/show_text.h"
 
 namespace {
 
@@ -21,9 +22,8 @@ using testing_support::MakeFolders;
 using testing_support::ScratchFolder;
 using testing_support::ScriptedExtractionLibrary;
 using testing_support::ScriptedMessageBoxes;
+using testing_support::Show;
 using testing_support::WriteFileBytes;
-
-std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
 
 // A user's desktop as the converter sees it: where the program lies, the user's special folders
 // (either may be missing) and the top-level windows that are open.

@@ -20,6 +20,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_extraction_library.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/show_text.h"
 
 namespace {
 
@@ -31,9 +32,8 @@ using testing_support::ReadFileBytes;
 using testing_support::ScratchFolder;
 using testing_support::ScriptedExtractionLibrary;
 using testing_support::ScriptedMessageBoxes;
+using testing_support::Show;
 using testing_support::WriteFileBytes;
-
-std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
 
 // "桜の写真": a picture folder whose name holds a trail byte 0x5C (ソ is 83 5C).
 const char kSakura[] = "\x8d\xf7\x82\xcc\x8e\xca\x90\x5e";
