@@ -35,6 +35,7 @@
 #include "tests/support/folder_link.h"
 #include "tests/support/folder_tree.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/show_text.h"
 #include "tests/support/xpb_image.h"
 #include "tests/windows/mapped_drive.h"
 #include "tests/windows/migration_layout.h"
@@ -48,6 +49,7 @@ using testing_support::MakeFolders;
 using testing_support::PictureSlot;
 using testing_support::ProgramDriver;
 using testing_support::ReadFileBytes;
+using testing_support::Show;
 using testing_support::WindowKind;
 using testing_support::WriteFileBytes;
 using Files = std::map<std::string, std::string>;  // path to bytes, "<folder>" or "<link>"
@@ -95,8 +97,6 @@ const char* const kOddNames[] = {
     "CONOUT$",
     "COM1.jpg",
     "..\\..\\Normal\\notes"};  // its text would be the user's notes.txt
-
-std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
 
 // Every entry below a folder (with a trailing backslash): files with their bytes, folders, and
 // links as themselves. Links are told by the system's own attribute, not by the code under test.
