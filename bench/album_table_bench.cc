@@ -8,6 +8,7 @@
 #include <map>
 
 #include "bench/bench_collection.h"
+#include "bench/growth_sizes.h"
 #include "converter/album_table_builder.h"
 #include "converter/file_utils.h"
 
@@ -55,13 +56,7 @@ void BM_ReadAndGroupListFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_ReadAndGroupListFile)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_ReadAndGroupListFile)->Apply(bench::GrowthSizes<10000>);
 
 }  // namespace
 

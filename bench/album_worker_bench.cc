@@ -8,6 +8,7 @@
 
 #include "albumstore/move_dir_thread.h"
 #include "bench/bench_collection.h"
+#include "bench/growth_sizes.h"
 #include "converter/dlg_progress.h"
 #include "converter/file_utils.h"
 #include "tests/support/program_in_folder.h"
@@ -69,13 +70,7 @@ void BM_ConvertAlbums(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * pictures);
 }
 
-BENCHMARK(BM_ConvertAlbums)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_ConvertAlbums)->Apply(bench::GrowthSizes<1000>);
 
 }  // namespace
 

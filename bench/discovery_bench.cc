@@ -8,6 +8,7 @@
 #include <map>
 
 #include "bench/bench_collection.h"
+#include "bench/growth_sizes.h"
 #include "extraction/extraction_context.h"
 
 namespace {
@@ -52,13 +53,7 @@ void BM_SearchFolderTree(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_SearchFolderTree)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_SearchFolderTree)->Apply(bench::GrowthSizes<1000>);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "bench/bench_collection.h"
+#include "bench/growth_sizes.h"
 #include "extraction/extraction_context.h"
 #include "photobox_db/record_access.h"
 #include "tests/support/xpb_image.h"
@@ -58,13 +59,7 @@ void BM_ExtractPhotoBox(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_ExtractPhotoBox)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_ExtractPhotoBox)->Apply(bench::GrowthSizes<10000>);
 
 }  // namespace
 

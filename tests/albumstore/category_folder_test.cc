@@ -11,6 +11,7 @@
 #include "tests/support/program_in_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/show_text.h"
 
 namespace {
 
@@ -20,9 +21,8 @@ using testing_support::MakeFolders;
 using testing_support::ProgramInFolder;
 using testing_support::ScratchFolder;
 using testing_support::ScriptedMessageBoxes;
+using testing_support::Show;
 using testing_support::WriteFileBytes;
-
-std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
 
 // Adds folders to the listing of one pattern, or makes that listing fail.
 class ListingOf : public platform::EnvWrapper {
@@ -65,12 +65,6 @@ class CategoryFolderTest : public ::testing::Test {
     WriteFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini", text);
   }
 
-  std::vector<std::string> Shown() const {
-    std::vector<std::string> texts;
-    for (const auto& box : boxes_.shown()) texts.push_back(box.text);
-    return texts;
-  }
-
   ScratchFolder dir_;
   ProgramInFolder program_;
   ScriptedMessageBoxes boxes_;
@@ -103,7 +97,7 @@ TEST_F(CategoryFolderTest, TakesTheSmallestNumberNoCategoryFolderUses) {
     EXPECT_EQ(number, c.number) << c.name;
     EXPECT_TRUE(Exists(data + expected)) << c.name;
   }
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(boxes_.texts().empty());
 }
 
 TEST_F(CategoryFolderTest, AfterA99999ComesASixDigitNumber) {
@@ -121,7 +115,7 @@ TEST_F(CategoryFolderTest, MakesAMissingDataFolderLevelByLevel) {
   EXPECT_EQ(Show(QV::CreateCategoryFolder(data.c_str(), number)), data + "a00000\\");
   EXPECT_EQ(number, 0);
   EXPECT_TRUE(Exists(data + "a00000"));
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(boxes_.texts().empty());
 }
 
 TEST_F(CategoryFolderTest, ADataFolderWithoutItsFinalBackslashHoldsTheCategory) {
@@ -142,10 +136,10 @@ TEST_F(CategoryFolderTest, AFolderNamedInOtherCaseCollidesOnlyWhereCaseIsIgnored
   EXPECT_EQ(number, 1);
 #ifdef _WIN32
   EXPECT_TRUE(made.IsAbsent());
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Cannot make " + data + "a00001 (%d%n%x)"});
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Cannot make " + data + "a00001 (%d%n%x)"});
 #else
   EXPECT_EQ(Show(made), data + "a00001\\");
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(boxes_.texts().empty());
 #endif
 }
 
@@ -189,13 +183,13 @@ TEST_F(CategoryFolderTest, FolderMessageIsOptionalAndCutToItsBuffer) {
 
   WriteSettings("[MESSAGE]\r\n");
   EXPECT_TRUE(QV::CreateCategoryFolder(data.c_str(), number).IsAbsent());
-  EXPECT_TRUE(Shown().empty()) << "no template, no box";
+  EXPECT_TRUE(boxes_.texts().empty()) << "no template, no box";
 
   // 1,998 letters and a double-byte character: the character would end past the 1,999 bytes
   // that fit, so it goes whole.
   WriteSettings("[MESSAGE]\r\nERR_MAKEDSTDIR=" + std::string(1998, 'x') + "\x95\x5C%s\r\n");
   EXPECT_TRUE(QV::CreateCategoryFolder(data.c_str(), number).IsAbsent());
-  EXPECT_EQ(Shown(), std::vector<std::string>{std::string(1998, 'x')});
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{std::string(1998, 'x')});
 }
 
 }  // namespace

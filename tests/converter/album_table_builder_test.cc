@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
+#include "tests/support/show_text.h"
 
 namespace {
 
@@ -14,9 +15,8 @@ using QV::AlbumTableBuilder;
 using QV::QV_String;
 using testing_support::MakeFolders;
 using testing_support::ScratchFolder;
+using testing_support::Show;
 using testing_support::WriteFileBytes;
-
-std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
 
 // The table in one line per picture: "album title|source folder|file name|comment".
 std::vector<std::string> Describe(const AlbumTable& table) {

@@ -12,6 +12,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_extraction_library.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/show_text.h"
 
 namespace {
 
@@ -21,9 +22,8 @@ using testing_support::MakeFolders;
 using testing_support::ScratchFolder;
 using testing_support::ScriptedExtractionLibrary;
 using testing_support::ScriptedMessageBoxes;
+using testing_support::Show;
 using testing_support::WriteFileBytes;
-
-std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
 
 // A user's desktop as the converter sees it: where the program lies, the user's special folders
 // (either may be missing) and the top-level windows that are open.
@@ -72,11 +72,6 @@ class StartUpTest : public ::testing::Test {
                        "ERR_MAINAPPRUNNING=Close Albrix first.\r\n" +
                        extra);
   }
-  std::vector<std::string> Shown(const ScriptedMessageBoxes& boxes) const {
-    std::vector<std::string> texts;
-    for (const auto& box : boxes.shown()) texts.push_back(box.text);
-    return texts;
-  }
 
   ScratchFolder dir_;
   Desktop desktop_;
@@ -105,7 +100,7 @@ TEST_F(StartUpTest, WithoutInstanceKeysTwoConvertersRunSideBySide) {
   CAlbrix2_DataConvApp first(library_), second(library_);
   EXPECT_TRUE(first.PrepareStart());
   EXPECT_TRUE(second.PrepareStart());
-  EXPECT_EQ(Shown(boxes), (std::vector<std::string>{"", ""})) << "an empty question each";
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"", ""})) << "an empty question each";
   EXPECT_EQ(boxes.shown()[0].caption, "Albrix2_DataConv") << "the program file's name";
 }
 
@@ -139,7 +134,7 @@ TEST_F(StartUpTest, ARunningDestinationIsReported) {
     ScriptedMessageBoxes boxes;
     CAlbrix2_DataConvApp app(library_);
     EXPECT_FALSE(app.PrepareStart());
-    EXPECT_EQ(Shown(boxes), std::vector<std::string>{"Close Albrix first."});
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Close Albrix first."});
     EXPECT_EQ(boxes.shown()[0].kind, ScriptedMessageBoxes::Kind::kWarning);
   }
   {  // by its main window
@@ -147,7 +142,7 @@ TEST_F(StartUpTest, ARunningDestinationIsReported) {
     ScriptedMessageBoxes boxes;
     CAlbrix2_DataConvApp app(library_);
     EXPECT_FALSE(app.PrepareStart());
-    EXPECT_EQ(Shown(boxes), std::vector<std::string>{"Close Albrix first."});
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Close Albrix first."});
     desktop_.openClasses.clear();
   }
   {  // not running: the probe of its mutex is closed again

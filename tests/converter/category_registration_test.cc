@@ -10,6 +10,7 @@
 #include "tests/support/program_in_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/show_text.h"
 
 namespace {
 
@@ -20,9 +21,8 @@ using testing_support::MakeFolders;
 using testing_support::ProgramInFolder;
 using testing_support::ScratchFolder;
 using testing_support::ScriptedMessageBoxes;
+using testing_support::Show;
 using testing_support::WriteFileBytes;
-
-std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
 
 class CategoryRegistrationTest : public ::testing::Test {
  protected:

@@ -20,6 +20,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_extraction_library.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/show_text.h"
 
 namespace {
 
@@ -31,9 +32,8 @@ using testing_support::ReadFileBytes;
 using testing_support::ScratchFolder;
 using testing_support::ScriptedExtractionLibrary;
 using testing_support::ScriptedMessageBoxes;
+using testing_support::Show;
 using testing_support::WriteFileBytes;
-
-std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
 
 // "桜の写真": a picture folder whose name holds a trail byte 0x5C (ソ is 83 5C).
 const char kSakura[] = "\x8d\xf7\x82\xcc\x8e\xca\x90\x5e";
@@ -83,11 +83,6 @@ class ConversionDriverTest : public ::testing::Test {
 
   bool Run() { return QV::RunConversion(nullptr, paths_, library_); }
 
-  std::vector<std::string> Shown() const {
-    std::vector<std::string> texts;
-    for (const auto& box : boxes_.shown()) texts.push_back(box.text);
-    return texts;
-  }
   std::string Category() const { return dir_ / "data\\a00000"; }
   std::string ListFile() const { return library_.listFilePaths.at(0); }
 
@@ -132,7 +127,7 @@ TEST_F(ConversionDriverTest, BuildsRegistersAndCleansUp) {
   EXPECT_EQ(Show(QV::ReadIniString("DATA", "IDTBL", categoryFile.c_str())), "0");
   EXPECT_EQ(Show(QV::ReadIniString("ID00000", "TITLE", categoryFile.c_str())), "Imported");
   EXPECT_EQ(Show(QV::ReadIniString("View", "Categories", paths_.configFile.Text())), "1");
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Done: Imported"});
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Done: Imported"});
   EXPECT_EQ(library_.calls, (std::vector<std::string>{"Start", "Clean"}));
   EXPECT_EQ(ListFile().rfind(platform::env().TempFolder() + "Dat", 0), 0u) << ListFile();
   EXPECT_FALSE(Exists(ListFile()));
@@ -174,9 +169,7 @@ TEST_F(ConversionDriverTest, EveryWayOutAfterTheListDialogCleansUp) {
     };
     paths_.dataFolder = QV_String(c.dataFolder.c_str());
     EXPECT_FALSE(QV::RunConversion(nullptr, paths_, library)) << c.name;
-    std::vector<std::string> shown;
-    for (const auto& box : boxes.shown()) shown.push_back(box.text);
-    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_EQ(boxes.texts(), c.shown) << c.name;
     EXPECT_EQ(library.calls, c.calls) << c.name;
     EXPECT_FALSE(Exists(library.listFilePaths.at(0))) << c.name;
     EXPECT_FALSE(Exists(Category())) << c.name;
@@ -241,7 +234,7 @@ TEST_F(ConversionDriverTest, StoppedByTheUser) {
                                   });
   ScopedProgressDialogRunner scope(stopping);
   EXPECT_FALSE(Run());
-  EXPECT_EQ(Shown(), std::vector<std::string>{"stopped"});
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"stopped"});
   EXPECT_FALSE(Exists(Category()));
   EXPECT_EQ(library_.calls, (std::vector<std::string>{"Start", "Clean"}));
 }

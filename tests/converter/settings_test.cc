@@ -9,6 +9,7 @@
 #include "tests/support/program_in_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/show_text.h"
 
 namespace {
 
@@ -16,9 +17,8 @@ using QV::QV_String;
 using testing_support::ProgramInFolder;
 using testing_support::ScratchFolder;
 using testing_support::ScriptedMessageBoxes;
+using testing_support::Show;
 using testing_support::WriteFileBytes;
-
-std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
 
 TEST(Settings, ValuesReadAsTheProgramSeesThem) {
   ScratchFolder dir;

@@ -44,6 +44,12 @@ class ScriptedMessageBoxes : public QV::MessageBoxes {
   }
 
   const std::vector<Shown>& shown() const { return shown_; }
+  // The texts of the boxes shown, in order.
+  std::vector<std::string> texts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : shown_) texts.push_back(box.text);
+    return texts;
+  }
 
  private:
   QV::ScopedMessageBoxes scope_;

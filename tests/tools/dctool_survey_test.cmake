@@ -14,14 +14,7 @@ if(WINDOWS)
   set(work "Z:${work}")
 endif()
 
-# A function, not a macro: a macro would read the backslashes of Windows paths as escapes.
-function(run)
-  execute_process(COMMAND ${EMULATOR} ${ARGN} WORKING_DIRECTORY "${WORK}"
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  set(status "${status}" PARENT_SCOPE)
-  set(output "${output}" PARENT_SCOPE)
-  set(errors "${errors}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/run_in_work.cmake")
 
 function(hex text out)
   string(HEX "${text}" h)

@@ -18,13 +18,7 @@ else()
   set(sep "/")
 endif()
 
-function(run)
-  execute_process(COMMAND ${EMULATOR} ${ARGN} WORKING_DIRECTORY "${WORK}"
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  set(status "${status}" PARENT_SCOPE)
-  set(output "${output}" PARENT_SCOPE)
-  set(errors "${errors}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/run_in_work.cmake")
 
 function(expect status_wanted text)
   if(NOT status EQUAL status_wanted)

@@ -35,6 +35,7 @@
 #include "tests/support/folder_link.h"
 #include "tests/support/folder_tree.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/show_text.h"
 #include "tests/support/xpb_image.h"
 #include "tests/windows/mapped_drive.h"
 #include "tests/windows/migration_layout.h"
@@ -48,6 +49,7 @@ using testing_support::MakeFolders;
 using testing_support::PictureSlot;
 using testing_support::ProgramDriver;
 using testing_support::ReadFileBytes;
+using testing_support::Show;
 using testing_support::WindowKind;
 using testing_support::WriteFileBytes;
 using Files = std::map<std::string, std::string>;  // path to bytes, "<folder>" or "<link>"
@@ -95,8 +97,6 @@ const char* const kOddNames[] = {
     "CONOUT$",
     "COM1.jpg",
     "..\\..\\Normal\\notes"};  // its text would be the user's notes.txt
-
-std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
 
 // Every entry below a folder (with a trailing backslash): files with their bytes, folders, and
 // links as themselves. Links are told by the system's own attribute, not by the code under test.
@@ -150,6 +150,18 @@ std::string LongComment() {
 size_t TemporaryListFiles() {
   auto entries = platform::env().ListEntries(platform::env().TempFolder() + "Dat*.tmp");
   return entries ? entries->size() : 0;
+}
+
+// A user who goes ahead, whose windows are pictured beside the test program, to be looked at.
+ProgramDriver GoAhead(const std::string& run) {
+  char current[MAX_PATH];
+  GetCurrentDirectoryA(sizeof current, current);
+  std::string folder = std::string(current) + "\\hostile_pictures\\" + run + "\\";
+  MakeFolders(folder);
+  return ProgramDriver({{WindowKind::kQuestion, IDYES},
+                        {WindowKind::kPhotoBoxList, IDOK},
+                        {WindowKind::kMessage, IDOK}},
+                       folder);
 }
 
 class HostileInstallationTest : public ::testing::Test {
@@ -446,6 +458,19 @@ class HostileInstallationTest : public ::testing::Test {
     EXPECT_EQ(ReadFileBytes(ConfigPath()), config_);
   }
 
+  // A run while another program holds this file open (with no sharing) ends with this message
+  // and takes back everything it did.
+  void ExpectHeldFileRollsTheRunBack(const std::string& run, const std::string& held,
+                                     const std::string& message) {
+    ProgramDriver driver = GoAhead(run);
+    {
+      HeldFile file(held);
+      EXPECT_EQ(Run(driver), 0);
+    }
+    ExpectEndedWith(driver, message);
+    ExpectRolledBack();
+  }
+
   void RemoveAppDataFiles() {
     platform::env().RemoveFile(ConfigPath());
     platform::env().RemoveFolder(appData_ + "\\Albrix\\Albrix2");
@@ -467,39 +492,17 @@ class HostileInstallationTest : public ::testing::Test {
   size_t listFilesBefore_ = 0;
 };
 
-// A user who goes ahead, whose windows are pictured beside the test program, to be looked at.
-ProgramDriver GoAhead(const std::string& run) {
-  char current[MAX_PATH];
-  GetCurrentDirectoryA(sizeof current, current);
-  std::string folder = std::string(current) + "\\hostile_pictures\\" + run + "\\";
-  MakeFolders(folder);
-  return ProgramDriver({{WindowKind::kQuestion, IDYES},
-                        {WindowKind::kPhotoBoxList, IDOK},
-                        {WindowKind::kMessage, IDOK}},
-                       folder);
-}
-
 // A photo box that cannot be opened stops the extraction: the converter says it could not read
 // the source, and nothing of the run stays.
 TEST_F(HostileInstallationTest, APhotoBoxLockedByAnotherProgramEndsTheRunAsASourceError) {
-  ProgramDriver driver = GoAhead("locked-box");
-  {
-    HeldFile lock(boxes_ + "Locked\\locked.xpb");
-    EXPECT_EQ(Run(driver), 0);
-  }
-  ExpectEndedWith(driver, Message("ERR_SRCDATAREADING"));
-  ExpectRolledBack();
+  ExpectHeldFileRollsTheRunBack("locked-box", boxes_ + "Locked\\locked.xpb",
+                                Message("ERR_SRCDATAREADING"));
 }
 
 // A picture that cannot be copied fails the conversion, which takes back every album it made.
 TEST_F(HostileInstallationTest, APictureThatCannotBeReadRollsTheConversionBackWhole) {
-  ProgramDriver driver = GoAhead("unreadable-picture");
-  {
-    HeldFile unreadable(boxes_ + "Normal\\n2.jpg");
-    EXPECT_EQ(Run(driver), 0);
-  }
-  ExpectEndedWith(driver, Message("ERR_MAINCOPY"));
-  ExpectRolledBack();
+  ExpectHeldFileRollsTheRunBack("unreadable-picture", boxes_ + "Normal\\n2.jpg",
+                                Message("ERR_MAINCOPY"));
 }
 
 // With nothing held, every picture that the rules reach arrives byte for byte with its comment,

@@ -22,6 +22,7 @@
 #include "tests/extraction/test_registry.h"
 #include "tests/support/folder_tree.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/show_text.h"
 #include "tests/windows/migration_layout.h"
 #include "tests/windows/program_driver.h"
 
@@ -35,12 +36,11 @@ using testing_support::PictureSlot;
 using testing_support::ProgramDriver;
 using testing_support::ReadFileBytes;
 using testing_support::ScratchFolder;
+using testing_support::Show;
 using testing_support::TreeDifferences;
 using testing_support::TreeOf;
 using testing_support::WindowKind;
 using testing_support::WriteFileBytes;
-
-std::string Show(const QV_String& s) { return s.IsAbsent() ? "<absent>" : s.Text(); }
 
 // Shift-JIS names whose trail bytes include 0x5C, the backslash: 写真 and 表紙.
 const std::string kPhotos = "\x8e\xca\x90\x5e";
