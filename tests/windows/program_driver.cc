@@ -51,11 +51,16 @@ WindowKind Classify(HWND window) {
   return WindowKind::kUnknown;
 }
 
-// The program's visible windows. All of them belong to its first thread (the worker of the
-// conversion shows none), so only that thread's windows are listed: a look over every window of
-// the desktop, every 20 ms, kept Wine's server busy while the program was waiting for it.
-BOOL CALLBACK CollectVisible(HWND window, LPARAM found) {
-  if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+struct Search {
+  DWORD process;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK Collect(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<Search*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process && IsWindowVisible(window)) search->found.push_back(window);
   return TRUE;
 }
 
@@ -129,6 +134,7 @@ int ProgramDriver::Run(const std::string& program, std::chrono::seconds limit) {
     ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
     return -1;
   }
+  process_ = info.dwProcessId;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int exitCode = -1;
   while (true) {
@@ -144,9 +150,9 @@ int ProgramDriver::Run(const std::string& program, std::chrono::seconds limit) {
       WaitForSingleObject(info.hProcess, INFINITE);
       break;
     }
-    std::vector<HWND> found;
-    EnumThreadWindows(info.dwThreadId, &CollectVisible, reinterpret_cast<LPARAM>(&found));
-    for (HWND window : found) Visit(window);
+    Search search{process_, {}};
+    EnumWindows(&Collect, reinterpret_cast<LPARAM>(&search));
+    for (HWND window : search.found) Visit(window);
     std::this_thread::sleep_for(kPollInterval);
   }
   CloseHandle(info.hThread);

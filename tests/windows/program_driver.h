@@ -62,6 +62,7 @@ class ProgramDriver {
 
   Answers answers_;
   std::string picturesFolder_;
+  DWORD process_ = 0;
   std::map<HWND, size_t> known_;  // window to its place in seen_
   std::map<HWND, std::chrono::steady_clock::time_point> firstSeen_;
   std::set<HWND> settled_;  // read again and pictured
