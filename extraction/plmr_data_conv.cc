@@ -8,6 +8,7 @@
 
 #include "extraction/extraction_context.h"
 #include "extraction/extraction_windows.h"
+#include "extraction/made_work_folders.h"
 #include "platform/env.h"
 
 namespace extraction {
@@ -38,10 +39,13 @@ int RunStart(const char* listFilePath) {
   if (!dialog->RunModal()) return ListCancelled;
   // The dialog's own order: discovery's, then the files added, as added.
   context.photoBoxFiles = dialog->Paths();
-  // Without the log Clean cannot find the work folders, and the copies of the user's comments
-  // would stay beside the photo boxes for good: nothing is extracted then. Where the user has no
-  // application-data folder there is no place for a log at all, and the run goes on.
-  if (context.WriteCleanupLog() == 0 && context.HasCleanupLogPlace()) return SourceError;
+  // What an earlier run that ended abruptly left beside the photo boxes goes first: its work
+  // folders would otherwise pass for folders of the user's, and its log is about to be replaced.
+  ExtractionContext().CleanWorkAreas();
+  MadeWorkFolders::OfThisProcess().BeginRun();
+  // The log only serves a later run after this one ends abruptly: Clean in this process goes by
+  // what the run made. A log that cannot be written stops nothing.
+  context.WriteCleanupLog();
 
   // Destroyed before the dialog, so that the window it disabled is enabled again first.
   std::unique_ptr<ExtractionProgressWindow> progress = windows.CreateProgressWindow();

@@ -52,6 +52,12 @@ TEST(AlbumTableBuilder, LineRules) {
       {"0," + box + "\\flag0.jpg", "Box|" + box + "\\|flag0.jpg|<absent>"},
       {"1," + box + "\\missing.jpg", "Box|" + box + "\\|missing.jpg|<absent>"},
       {"01," + box + "\\with.jpg", "Box|" + box + "\\|with.jpg|<absent>"},
+      // A comment carried in the line, escaped; the record text file is not read then.
+      {"2," + box + "\\with.jpg\tcarried\\r\\n\x83\x5C\x5C\\t",
+       "Box|" + box + "\\|with.jpg|carried\r\n\x83\x5C\t"},
+      {"2," + box + "\\with.jpg\t", "Box|" + box + "\\|with.jpg|"},
+      {"2," + box + "\\with.jpg", ""},
+      {"2," + box + "\\with.jpg\tan escape \\q never written", ""},
       {"1," + kanji + "\\k.jpg", "\x83\x5c|" + kanji + "\\|k.jpg|<absent>"},
       {"0,C:\\A,B\\p,q.jpg", "A,B|C:\\A,B\\|p,q.jpg|<absent>"},
       {"0,C:\\root.jpg", ""},
