@@ -71,6 +71,10 @@ bool CDlgProgress::OnInitDialog(ProgressControls& controls) {
     if (!message_.IsAbsent()) controls.SetCaption(message_.Text());
     if (!caption_.IsAbsent()) controls.SetCaption(caption_.Text());
     if (!stopText_.IsAbsent()) controls.SetStopLabel(stopText_.Text());
+    // The message is in place before the window first shows: the template's placeholder text
+    // would otherwise stand there until the first tick.
+    controls.SetMessageLine(message_.IsAbsent() ? "" : message_.Text());
+    controls.SetBar(barMaximum_, barPosition_);
   }
   controls.ShowStopButton(showStopButton_);
   stopMessage_ = QV::ReadSetting("MESSAGE", "STOPPROGRESS");

@@ -379,6 +379,13 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
     ASSERT_EQ(driver.Sequence(), "question, list, message") << driver.Sequence(true);
     EXPECT_EQ(driver.Seen().back().caption, appName);
     EXPECT_EQ(driver.Seen().back().text, message("ERR_MAINCOPYSTOPPED"));
+    // The first thing the user sees of the window is its message and a STOP that works.
+    auto progress = std::find_if(driver.Seen().begin(), driver.Seen().end(), [](auto& seen) {
+      return seen.kind == WindowKind::kConversionProgress;
+    });
+    ASSERT_NE(progress, driver.Seen().end());
+    EXPECT_EQ(progress->firstText, Show(Setting("DIALOG", "MAINCOPY_PROGRESSMESSAGE")));
+    EXPECT_TRUE(progress->stopEnabledAtFirst);
     ExpectNothingLeft(manyBefore, listFilesBefore);
   }
 }

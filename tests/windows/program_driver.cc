@@ -17,6 +17,9 @@ constexpr std::chrono::milliseconds kSettleTime{400};
 // A click that a window ignored (a box still starting up) is repeated after this long.
 constexpr std::chrono::seconds kRepressInterval{2};
 constexpr int kMessageBoxTextId = 0xFFFF;
+// The conversion progress window's message line and STOP button.
+constexpr int kMessageLineId = 1001;
+constexpr int kStopButtonId = 1000;
 
 std::string ClassName(HWND window) {
   char name[64] = "";
@@ -186,6 +189,11 @@ void ProgramDriver::Visit(HWND window) {
     // Read at once: a progress window may be gone by the next look.
     seen_.push_back(Read(window));
     seen_.back().shownAt = now;
+    if (seen_.back().kind == WindowKind::kConversionProgress) {
+      seen_.back().firstText = seen_.back().text;
+      seen_.back().stopEnabledAtFirst = IsWindowEnabled(GetDlgItem(window, kStopButtonId)) != FALSE;
+      Picture(window, seen_.back(), "-first");
+    }
     firstSeen_[window] = now;
     return;
   }
@@ -195,6 +203,8 @@ void ProgramDriver::Visit(HWND window) {
     // Read again once settled: a message box fills in its text after it shows.
     SeenWindow again = Read(window);
     again.shownAt = seen.shownAt;
+    again.firstText = seen.firstText;
+    again.stopEnabledAtFirst = seen.stopEnabledAtFirst;
     if (again.kind == seen.kind) seen = again;
     Picture(window, seen);
   }
@@ -215,7 +225,9 @@ SeenWindow ProgramDriver::Read(HWND window) const {
   if (seen.kind == WindowKind::kQuestion || seen.kind == WindowKind::kMessage) {
     seen.text = TextOf(GetDlgItem(window, kMessageBoxTextId));
   }
-  if (seen.kind == WindowKind::kConversionProgress) seen.text = TextOf(GetDlgItem(window, 1001));
+  if (seen.kind == WindowKind::kConversionProgress) {
+    seen.text = TextOf(GetDlgItem(window, kMessageLineId));
+  }
   if (seen.kind == WindowKind::kPhotoBoxList) {
     HWND list = GetDlgItem(window, 1000);
     LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
@@ -237,10 +249,10 @@ SeenWindow ProgramDriver::Read(HWND window) const {
   return seen;
 }
 
-void ProgramDriver::Picture(HWND window, const SeenWindow& seen) {
+void ProgramDriver::Picture(HWND window, const SeenWindow& seen, const char* suffix) {
   if (picturesFolder_.empty()) return;
   char name[96];
-  std::snprintf(name, sizeof name, "%02zu-%s.bmp", known_[window], KindName(seen.kind));
+  std::snprintf(name, sizeof name, "%02zu-%s%s.bmp", known_[window], KindName(seen.kind), suffix);
   for (char* p = name; *p != '\0'; ++p) {
     if (*p == ' ') *p = '-';
   }

@@ -35,6 +35,10 @@ struct SeenWindow {
   std::vector<std::string> items;                 // the photo-box list's entries
   int pressed = 0;                                // the button clicked, 0 for none
   std::chrono::steady_clock::time_point shownAt;  // when the driver first saw it
+  // The conversion progress window's message line and STOP button as the driver first saw
+  // them, before its first timer tick had a chance to fill them in.
+  std::string firstText;
+  bool stopEnabledAtFirst = false;
 };
 
 class ProgramDriver {
@@ -66,7 +70,7 @@ class ProgramDriver {
   bool WaitOrKill(HANDLE process);
   void Visit(HWND window);
   SeenWindow Read(HWND window) const;
-  void Picture(HWND window, const SeenWindow& seen);
+  void Picture(HWND window, const SeenWindow& seen, const char* suffix = "");
 
   Answers answers_;
   std::string picturesFolder_;
