@@ -13,10 +13,14 @@ namespace {
 constexpr int kPathUnits = MAX_PATH;
 
 // The caller's ANSI path in UTF-16. A path that does not fit is refused rather than cut short:
-// a cut path may name another, existing shortcut, which would then be changed instead.
+// a cut path may name another, existing shortcut, which would then be changed instead. So is a
+// path whose bytes are not valid in the code page: a lead byte without its trail byte would be
+// read as some character and might name an existing shortcut of another name; such a path names
+// no file, and the answer is the one for a missing file.
 HRESULT WidenPath(const char* linkPath, wchar_t (&widePath)[kPathUnits]) {
-  if (MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, linkPath, -1, widePath, kPathUnits) == 0) {
+  if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, linkPath, -1, widePath, kPathUnits) == 0) {
     DWORD error = GetLastError();
+    if (error == ERROR_NO_UNICODE_TRANSLATION) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     return error == ERROR_SUCCESS ? E_INVALIDARG : HRESULT_FROM_WIN32(error);
   }
   return S_OK;

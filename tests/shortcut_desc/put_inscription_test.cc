@@ -152,6 +152,20 @@ TEST_F(PutInscriptionTest, RefusedFilesStayAsTheyWere) {
   }
 }
 
+// "a・b.lnk" exists; "a", 0x81, " b.lnk" is no valid text in code page 932 (0x81 needs a trail
+// byte of 0x40 or above) and names no file, though a lenient conversion reads it as "a・b.lnk".
+TEST_F(PutInscriptionTest, APathOfInvalidBytesNamesNoFile) {
+  std::string existing = OldShortcut("invalid",
+                                     "a\x81\x45"
+                                     "b.lnk");
+  auto before = FileBytes(existing);
+  std::string invalid = scratch_ / "invalid\\a\x81 b.lnk";
+  PutInscriptionLibrary library;
+  EXPECT_EQ(library.Put(invalid, "changed"),
+            shortcut_test::LoadForWritingStatus(scratch_ / "invalid\\missing.lnk"));
+  EXPECT_EQ(FileBytes(existing), before);
+}
+
 TEST_F(PutInscriptionTest, ReadOnlyShortcutStaysAsItWas) {
   std::string path = OldShortcut("read-only", "shortcut.lnk");
   testing_support::SetReadOnly(path, true);
