@@ -20,7 +20,9 @@ struct PhotoBoxSurvey {
   int records = 0;      // picture records (named, not the file-list record)
   std::vector<SurveyedPicture> pictures;  // would migrate
   std::vector<std::string> missing;       // named by a record, but no file to migrate
-  std::vector<std::string> refused;       // record names that would lead out of the folder
+  // Record names that name no picture: they would lead out of the folder, or hold a character
+  // that no file name holds.
+  std::vector<std::string> refused;
 };
 
 PhotoBoxSurvey SurveyPhotoBox(const std::string& path);

@@ -1,5 +1,6 @@
 #include "extraction/record_name.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,22 @@ bool IsDeviceName(std::string_view component) {
   return false;
 }
 
+// ".." and what Windows may take for it: trailing dots and spaces are dropped from names in ways
+// it does not document, so ". ." or "..." might climb as well; and no file name is made of dots
+// and spaces alone.
+bool IsParentLike(std::string_view component) {
+  return component.find_first_not_of(". ") == std::string_view::npos &&
+         std::count(component.begin(), component.end(), '.') >= 2;
+}
+
+// Characters that no Windows file name holds. A name with one names no file of the folder: at
+// best the system refuses it, at worst it means something else ("*" and "?" match other files,
+// and "<U+005C>" is how the seam spells a character the code page cannot).
+bool IsForbiddenInFileName(char c) {
+  constexpr std::string_view kForbidden = "<>\"|?*";
+  return static_cast<unsigned char>(c) < 0x20 || kForbidden.find(c) != std::string_view::npos;
+}
+
 }  // namespace
 
 RecordNamePlace PlaceOfRecordName(const std::string& name) {
@@ -38,16 +55,18 @@ RecordNamePlace PlaceOfRecordName(const std::string& name) {
   size_t componentStart = 0;
   // One past the end counts as a separator, so that the last component is checked too.
   for (size_t i = 0; i <= name.size(); ++i) {
-    if (i < name.size() && env.IsLeadByte(static_cast<unsigned char>(name[i]))) {
-      ++i;  // a trail byte may equal a backslash or a colon and is neither
+    // A trail byte may equal a backslash, a colon or '|' and is none of them. A lead byte that
+    // ends the name has no trail byte to step over: the last component must still be checked.
+    if (i + 1 < name.size() && env.IsLeadByte(static_cast<unsigned char>(name[i]))) {
+      ++i;
       continue;
     }
     char c = i < name.size() ? name[i] : '\\';
-    if (c == ':') return RecordNamePlace::kOutsideFolder;
+    if (c == ':' || IsForbiddenInFileName(c)) return RecordNamePlace::kOutsideFolder;
     if (c != '\\' && c != '/') continue;
     if (i == 0) return RecordNamePlace::kOutsideFolder;
     std::string_view component(name.data() + componentStart, i - componentStart);
-    if (component == ".." || IsDeviceName(component)) return RecordNamePlace::kOutsideFolder;
+    if (IsParentLike(component) || IsDeviceName(component)) return RecordNamePlace::kOutsideFolder;
     if (i < name.size()) separated = true;
     componentStart = i + 1;
   }

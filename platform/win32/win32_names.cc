@@ -3,14 +3,15 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
+
+#include "platform/path_escape.h"
 
 namespace platform::win32 {
 namespace {
 
-constexpr std::string_view kEscapeStart = "<U+";
-constexpr size_t kMinHexDigits = 4;
-constexpr size_t kMaxHexDigits = 6;
-constexpr unsigned long kMaxCodePoint = 0x10FFFF;
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 void AppendCodePage(std::wstring& out, std::string_view bytes) {
   if (bytes.empty()) return;
@@ -28,25 +29,6 @@ void AppendCodePoint(std::wstring& out, unsigned long codePoint) {
     out += static_cast<wchar_t>(0xD800 + (codePoint >> 10));
     out += static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF));
   }
-}
-
-// The code point of an escape at the start of text, and the escape's length; 0 when there is
-// none.
-size_t ParseEscape(std::string_view text, unsigned long* codePoint) {
-  if (text.substr(0, kEscapeStart.size()) != kEscapeStart) return 0;
-  size_t end = text.find('>', kEscapeStart.size());
-  if (end == std::string_view::npos) return 0;
-  std::string_view hex = text.substr(kEscapeStart.size(), end - kEscapeStart.size());
-  if (hex.size() < kMinHexDigits || hex.size() > kMaxHexDigits) return 0;
-  unsigned long value = 0;
-  for (char c : hex) {
-    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (digit < 0) return 0;
-    value = value * 16 + static_cast<unsigned long>(digit);
-  }
-  if (value > kMaxCodePoint) return 0;
-  *codePoint = value;
-  return end + 1;
 }
 
 // The character in the code page when it comes back from there exactly; empty otherwise.
@@ -72,12 +54,18 @@ std::wstring WidePath(std::string_view path) {
   size_t runStart = 0;
   // '<' is never a trail byte, so it can be looked for byte by byte.
   for (size_t at = path.find('<'); at != std::string_view::npos; at = path.find('<', at + 1)) {
-    unsigned long codePoint = 0;
-    size_t length = ParseEscape(path.substr(at), &codePoint);
-    if (length == 0) continue;
+    std::optional<PathEscape> escape = ParsePathEscape(path.substr(at));
+    if (!escape || !MayStandForPathCharacter(escape->codePoint)) continue;
+    std::wstring character;
+    AppendCodePoint(character, escape->codePoint);
+    // A character the code page spells has a name of its own already; so has a character that
+    // an escape of a low surrogate would join to the high one just before it.
+    bool joinsPrevious = IsLowSurrogate(character[0]) && at == runStart && !out.empty() &&
+                         IsHighSurrogate(out.back());
+    if (!InCodePage(character).empty() || joinsPrevious) continue;
     AppendCodePage(out, path.substr(runStart, at - runStart));
-    AppendCodePoint(out, codePoint);
-    runStart = at + length;
+    out += character;
+    runStart = at + escape->length;
     at = runStart - 1;
   }
   AppendCodePage(out, path.substr(runStart));
@@ -87,8 +75,7 @@ std::wstring WidePath(std::string_view path) {
 std::string NarrowName(std::wstring_view name) {
   std::string out;
   for (size_t i = 0; i < name.size();) {
-    bool pair = name[i] >= 0xD800 && name[i] < 0xDC00 && i + 1 < name.size() &&
-                name[i + 1] >= 0xDC00 && name[i + 1] < 0xE000;
+    bool pair = IsHighSurrogate(name[i]) && i + 1 < name.size() && IsLowSurrogate(name[i + 1]);
     std::wstring_view character = name.substr(i, pair ? 2 : 1);
     std::string bytes = InCodePage(character);
     if (bytes.empty()) {

@@ -4,9 +4,11 @@
 // A name may hold characters that code page 932 cannot spell (an emoji, Hangul). The ANSI
 // functions turn each into "?", and no file of that name can be found again: it could not be
 // deleted. The seam lists and deletes with the wide functions, and hands such a character to
-// the byte-string side as "<U+XXXX>" (four to six hex digits). '<' and '>' cannot occur in a
+// the byte-string side as "<U+XXXX>" (platform/path_escape.h). '<' and '>' cannot occur in a
 // Windows file name and are never the trail byte of a double-byte character, so the escape is
 // never taken for part of a real name, and a path that holds it leads back to the same file.
+// A path is read back with an escape only where the escape stands for a character the code page
+// cannot spell and that means nothing in a path; any other escape stays as written.
 #ifndef PLATFORM_WIN32_WIN32_NAMES_H_
 #define PLATFORM_WIN32_WIN32_NAMES_H_
 

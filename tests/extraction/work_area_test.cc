@@ -94,6 +94,39 @@ TEST(ExtractPhotoBox, RecordNamesThatLeadOutOfTheFolderGiveNothing) {
   EXPECT_FALSE(Exists(folder + "pic.jpg.txt"));
 }
 
+#ifndef _WIN32
+// Files whose names no Windows file name could hold can still lie on other file systems (here on
+// the host's, on a share of another system): they are no pictures, and get neither a line nor a
+// record text file. On Windows an escape would lead elsewhere: "..<U+005C>evil.jpg".
+TEST(ExtractPhotoBox, NamesThatNoWindowsFileNameHoldsGiveNothing) {
+  ScratchFolder dir;
+  std::string folder = dir / "Box\\";
+  testing_support::MakeFolders(folder);
+  WritePicture(folder + "pic.jpg");
+  const std::string names[] = {"..<U+005C>evil.jpg", "<U+1F600>.jpg", "a|b.jpg",
+                               "a\"b\".jpg",         "a?.jpg",        "a*.jpg",
+                               "a\x01.jpg"};
+  testing_support::PhotoBoxSlots slots;
+  for (const auto& name : names) {
+    WritePicture(folder + name);
+    slots.push_back(PictureSlot{name, "text"});
+  }
+  slots.push_back(PictureSlot{"pic.jpg", "kept"});
+  WritePhotoBox(folder + "a.xpb", slots);
+
+  ExtractionContext context;
+  ASSERT_TRUE(context.ExtractPhotoBox(folder + "a.xpb"));
+  EXPECT_EQ(context.listLines, Lines{"1," + folder + "pic.jpg\r\n"});
+  auto texts = platform::env().ListEntries(folder + "_tmp\\*.*");
+  ASSERT_TRUE(texts);
+  std::vector<std::string> files;
+  for (const auto& entry : *texts) {
+    if (!entry.attributes.folder) files.push_back(entry.name);
+  }
+  EXPECT_EQ(files, std::vector<std::string>{"pic.jpg.txt"});
+}
+#endif
+
 // A "_tmp" that was there before the run is not the run's: the user's own folder, whose files
 // must stay as they are, or a link in the work folder's place that leads out of the photo box.
 // Nothing is written into it, and the comments travel in the list lines instead.
@@ -130,6 +163,13 @@ TEST(RecordName, PlaceOfNames) {
       {"..\\pic.jpg", RecordNamePlace::kOutsideFolder},
       {"sub/../../pic.jpg", RecordNamePlace::kOutsideFolder},
       {"..", RecordNamePlace::kOutsideFolder},
+      // Dots and spaces alone: Windows drops trailing ones, and may make ".." of them.
+      {"...", RecordNamePlace::kOutsideFolder},
+      {". .\\pic.jpg", RecordNamePlace::kOutsideFolder},
+      {"sub\\.. \\pic.jpg", RecordNamePlace::kOutsideFolder},
+      {".\\pic.jpg", RecordNamePlace::kInSubFolder},
+      {"...pic.jpg", RecordNamePlace::kInFolder},
+      {"pic.jpg.", RecordNamePlace::kInFolder},
       {"\\\\server\\share\\pic.jpg", RecordNamePlace::kOutsideFolder},
       {"C:\\pic.jpg", RecordNamePlace::kOutsideFolder},
       {"pic.jpg:secret", RecordNamePlace::kOutsideFolder},
@@ -146,6 +186,24 @@ TEST(RecordName, PlaceOfNames) {
       {"COM10.jpg", RecordNamePlace::kInFolder},
       {"xNUL.jpg", RecordNamePlace::kInFolder},
       {"nul\x83\x5C.jpg", RecordNamePlace::kInFolder},
+      // A lead byte that ends the name has no trail byte: the device is still seen.
+      {"nul.\x81", RecordNamePlace::kOutsideFolder},
+      // Characters no file name holds, whatever the component; '<' also begins an escape of the
+      // seam, which must not spell a separator.
+      {"..<U+005C>..<U+005C>Category.ini", RecordNamePlace::kOutsideFolder},
+      {"<U+1F600>.jpg", RecordNamePlace::kOutsideFolder},
+      {"a>b.jpg", RecordNamePlace::kOutsideFolder},
+      {"sub\\\"pic\".jpg", RecordNamePlace::kOutsideFolder},
+      {"a|b.jpg", RecordNamePlace::kOutsideFolder},
+      {"pic?.jpg", RecordNamePlace::kOutsideFolder},
+      {"*.jpg", RecordNamePlace::kOutsideFolder},
+      {"pic\x01.jpg", RecordNamePlace::kOutsideFolder},
+      {"pic.jpg\x1F", RecordNamePlace::kOutsideFolder},
+      {std::string("pic\0.jpg", 8), RecordNamePlace::kOutsideFolder},
+      // A trail byte may equal '|' (0x7C) and is none.
+      {"\x83\x7C.jpg", RecordNamePlace::kInFolder},
+      {"sub\\\x83\x7C.jpg", RecordNamePlace::kInSubFolder},
+      {"pic\x7F.jpg", RecordNamePlace::kInFolder},  // DEL is a character of file names
   };
   for (const auto& [name, place] : cases) {
     EXPECT_EQ(extraction::PlaceOfRecordName(name), place) << name;

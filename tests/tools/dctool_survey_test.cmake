@@ -22,16 +22,19 @@ function(hex text out)
 endfunction()
 
 # A photo box: pic1.jpg with a comment, pic2.jpg that is missing, a name that climbs out of the
-# folder, and the file-list record.
+# folder, one that would climb through an escape of the seam (on Windows it would name pic1.jpg
+# again), and the file-list record.
 hex("pic1.jpg" pic1)
 hex("hello" hello)
 hex("pic2.jpg" pic2)
 hex("..\\evil.jpg" evil)
+hex("..<U+005C>One<U+005C>pic1.jpg" escaped)
 hex("PLMFiles" plmfiles)
 file(WRITE "${WORK}/manifest.json" "{\"highestFieldId\": 5, \"fieldDefinitions\": [], \"properties\": [],
  \"records\": [[{\"id\": 1, \"value\": \"${pic1}\"}, {\"id\": 5, \"value\": \"${hello}\"}],
              [{\"id\": 1, \"value\": \"${pic2}\"}],
              [{\"id\": 1, \"value\": \"${evil}\"}, {\"id\": 5, \"value\": \"${hello}\"}],
+             [{\"id\": 1, \"value\": \"${escaped}\"}],
              [{\"id\": 1, \"value\": \"${plmfiles}\"}]]}")
 run("${DCTOOL}" xpb-build manifest.json One/a.xpb)
 if(NOT status EQUAL 0)
@@ -66,12 +69,13 @@ if(NOT textStatus EQUAL 0)
   message(FATAL_ERROR "photobox-survey: status ${textStatus}\n${text}${errors}")
 endif()
 foreach(expected
-    "${work}\\One\\a.xpb\n  records: 3\n"
+    "${work}\\One\\a.xpb\n  records: 4\n"
     "  picture ${work}\\One\\pic1.jpg  comment: hello\n"
     "  missing ${work}\\One\\pic2.jpg\n"
     "  refused ..\\evil.jpg\n"
+    "  refused ..<U+005C>One<U+005C>pic1.jpg\n"
     "${work}\\One\\broken.xpb\n  cannot be opened as a photo box"
-    "photo boxes: 2 (cannot be opened: 1), records: 3, pictures: 1, comments: 1, missing: 1, refused: 1")
+    "photo boxes: 2 (cannot be opened: 1), records: 4, pictures: 1, comments: 1, missing: 1, refused: 2")
   string(FIND "${text}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "photobox-survey does not say '${expected}':\n${text}")
@@ -79,7 +83,7 @@ foreach(expected
 endforeach()
 
 foreach(check "totals;photoBoxes;2" "totals;unopened;1" "totals;pictures;1" "totals;comments;1"
-              "totals;missing;1" "totals;refused;1")
+              "totals;missing;1" "totals;refused;2")
   list(POP_BACK check value)
   string(JSON got ERROR_VARIABLE failure GET "${json}" ${check})
   if(NOT got STREQUAL value)

@@ -1,10 +1,10 @@
 // A hostile source installation, migrated by the real program and library under Wine as a user
 // would run them: a photo box of 50,000 records whose names point out of its folder (up the tree,
-// to drive roots, into streams, onto a user's file, at devices) or are 300 bytes long, a comment
-// of 10 MB, folders nested 100 deep, links from photo-box folders back to their ancestors (one of
-// them where the work folder belongs), a "PBoxList.ini" of 1,024 sections and one more, registry
-// values of the wrong types, a photo box that another program holds locked and a picture that no
-// one may read.
+// to drive roots, into streams, onto a user's file, at devices, through the seam's escapes) or
+// are 300 bytes long, a comment of 10 MB, folders nested 100 deep, links from photo-box folders
+// back to their ancestors (one of them where the work folder belongs), a "PBoxList.ini" of 1,024
+// sections and one more, registry values of the wrong types, a photo box that another program
+// holds locked and a picture that no one may read.
 //
 // Whatever the run meets, it must end in bounded time with the message that fits what happened,
 // write nothing outside the work folders and the data folder, and either bring every readable
@@ -96,7 +96,26 @@ const char* const kOddNames[] = {
     "CONIN$",
     "CONOUT$",
     "COM1.jpg",
-    "..\\..\\Normal\\notes"};  // its text would be the user's notes.txt
+    "..\\..\\Normal\\notes",  // its text would be the user's notes.txt
+    // Characters no file name holds.
+    "a|b.jpg",
+    "b1.jpg\"",
+    "<b1.jpg>",
+    "b1\x01.jpg",
+};
+
+// Names that climb through the seam's escape of a backslash, far enough that from the photo box
+// and from the album's picture folder alike they reach the drive's root and then a source
+// picture and the destination's category file. Without comments, so that nothing stops the run
+// before a copy would first delete its target.
+std::string Escaped(const std::string& path) {
+  std::string name;
+  for (int level = 0; level < 10; ++level) name += "..<U+005C>";
+  for (char c : path) name += c == '\\' ? std::string("<U+005C>") : std::string(1, c);
+  return name;
+}
+const std::string kEscapedNames[] = {Escaped("src\\Boxes\\Normal\\n1.jpg"),
+                                     Escaped("dest\\Albrix Data\\Category.ini")};
 
 // Every entry below a folder (with a trailing backslash): files with their bytes, folders, and
 // links as themselves. Links are told by the system's own attribute, not by the code under test.
@@ -328,6 +347,8 @@ class HostileInstallationTest : public ::testing::Test {
         add("sub\\s.jpg", std::string("its text is not found"));
       } else if (i <= static_cast<int>(std::size(kOddNames))) {
         add(kOddNames[i - 1], "odd");
+      } else if (i <= static_cast<int>(std::size(kOddNames) + std::size(kEscapedNames))) {
+        add(kEscapedNames[i - std::size(kOddNames) - 1], std::nullopt);
       } else {
         add(UnsafeName(i), i % 5 == 0 ? std::nullopt : std::optional<std::string>("escape"));
       }

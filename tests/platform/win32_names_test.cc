@@ -1,0 +1,91 @@
+// The Windows seam's names: which escapes a path is read back with, and that no escape leads the
+// file functions past a separator, a colon or a device to a file other than the one named.
+#include "platform/win32/win32_names.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "platform/env.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+using platform::win32::NarrowName;
+using platform::win32::WidePath;
+using testing_support::Exists;
+using testing_support::ScratchFolder;
+using testing_support::WriteFileBytes;
+
+TEST(WidePath, ReadsAnEscapeOnlyForACharacterThatTheCodePageCannotSpellAndMeansNothing) {
+  const struct {
+    const char* path;
+    std::wstring wide;
+  } cases[] = {
+      {"a<U+1F600>.jpg", L"a\xD83D\xDE00.jpg"},
+      {"<U+D55C><U+AE00>", L"\xD55C\xAE00"},  // 한글
+      {"\x83\x5C<U+00E9>", L"\x30BD\x00E9"},  // ソé: the trail byte 0x5C is no '<'
+      // Separators, colons, wildcards, quotes and controls stay as written: a path with '<'
+      // names no file.
+      {"..<U+005C>..<U+005C>x", L"..<U+005C>..<U+005C>x"},
+      {"a<U+002F>b", L"a<U+002F>b"},
+      {"C<U+003A>x", L"C<U+003A>x"},
+      {"<U+002A>", L"<U+002A>"},
+      {"<U+003F><U+0022><U+007C><U+003C><U+003E>", L"<U+003F><U+0022><U+007C><U+003C><U+003E>"},
+      {"a<U+0000>b<U+001F><U+0085>", L"a<U+0000>b<U+001F><U+0085>"},
+      // So do the dot and every other character the code page spells: one file, one name.
+      {"<U+002E><U+002E>", L"<U+002E><U+002E>"},
+      {"<U+0041>", L"<U+0041>"},
+      {"<U+30A2>", L"<U+30A2>"},  // ア
+      // A superscript digit would make a device of COM or LPT.
+      {"COM<U+00B9>", L"COM<U+00B9>"},
+      // A pair of surrogates has its own escape; escaped one by one it names nothing.
+      {"<U+D83D><U+DE00>", L"\xD83D<U+DE00>"},
+      {"<U+D83D>x<U+DE00>", L"\xD83Dx\xDE00"},
+      {"<U+1F600", L"<U+1F600"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WidePath(c.path), c.wide) << c.path;
+}
+
+TEST(WidePath, ReadsBackEveryNameThatAListingGives) {
+  for (const std::wstring& name : {std::wstring(L"\xD83D\xDE00.jpg"), std::wstring(L"\xD55C"),
+                                   std::wstring(L"\x30A2\x00E9"), std::wstring(L"\xD800x")}) {
+    EXPECT_EQ(WidePath(NarrowName(name)), name) << NarrowName(name);
+  }
+}
+
+// A path that the seam is given, from any text, reaches only the file it names.
+TEST(WidePath, NoEscapeLeadsTheFileFunctionsToAnotherFile) {
+  ScratchFolder dir;
+  testing_support::MakeFolders(dir / "box\\sub");
+  WriteFileBytes(dir / "outside.txt", "the user's");
+  testing_support::MakeFolders(dir / "outside");
+  platform::Env& env = platform::env();
+  for (const std::string& name :
+       {"box\\..<U+005C>outside.txt", "box\\sub\\..<U+005C>..<U+005C>outside.txt",
+        "box\\..<U+002F>outside.txt", "box<U+005C>..<U+005C>outside.txt"}) {
+    std::string path = dir / name;
+    EXPECT_FALSE(env.GetAttributes(path)) << name;
+    EXPECT_FALSE(env.LookUpAttributes(path).attributes) << name;
+    EXPECT_FALSE(env.ListEntries(path)) << name;
+    EXPECT_FALSE(env.MakeWritable(path)) << name;
+    EXPECT_FALSE(env.RemoveFile(path)) << name;
+  }
+  EXPECT_FALSE(env.RemoveFolder(dir / "box\\..<U+005C>outside"));
+  EXPECT_FALSE(env.GetAttributes(dir / "outside.txt<U+003A>stream"));
+  EXPECT_EQ(testing_support::ReadFileBytes(dir / "outside.txt"), "the user's");
+  EXPECT_TRUE(Exists(dir / "outside"));
+
+  // The escape still does what it is for.
+  std::wstring emoji = WidePath(dir / "box\\<U+1F600>.jpg");
+  HANDLE h = CreateFileW(emoji.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_TRUE(env.GetAttributes(dir / "box\\<U+1F600>.jpg"));
+  EXPECT_TRUE(env.RemoveFile(dir / "box\\<U+1F600>.jpg"));
+  EXPECT_EQ(GetFileAttributesW(emoji.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
