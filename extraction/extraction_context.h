@@ -37,8 +37,8 @@ class ExtractionContext {
   // Whether the log has a place: without the user's application-data folder none is written.
   bool HasCleanupLogPlace() const;
 
-  std::vector<std::string> photoBoxFiles;    // full paths, in processing order
-  std::vector<std::string> photoBoxFolders;  // each ends with a backslash
+  std::vector<std::string> photoBoxFiles;    // in their full form (FullPath), in processing order
+  std::vector<std::string> photoBoxFolders;  // in their full form (FullFolderPath)
   std::vector<std::string> listLines;        // each ends with CR LF
 
  private:
