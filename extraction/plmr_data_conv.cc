@@ -8,6 +8,7 @@
 
 #include "extraction/extraction_context.h"
 #include "extraction/extraction_windows.h"
+#include "extraction/path_helpers.h"
 #include "platform/env.h"
 
 namespace extraction {
@@ -36,8 +37,12 @@ int RunStart(const char* listFilePath) {
   ExtractionWindows& windows = ExtractionWindows::Current();
   std::unique_ptr<PhotoBoxListDialog> dialog = windows.CreateListDialog(context.photoBoxFiles);
   if (!dialog->RunModal()) return ListCancelled;
-  // The dialog's own order: discovery's, then the files added, as added.
-  context.photoBoxFiles = dialog->Paths();
+  // The dialog's own order: discovery's, then the files added, as added. Every box goes on in its
+  // full form, which its lines, its work folder and the clean-up log then share: the converter
+  // cuts the lines at backslashes and would pass over a box spelled with slashes or doubled
+  // separators without a word.
+  context.photoBoxFiles.clear();
+  for (const std::string& path : dialog->Paths()) context.photoBoxFiles.push_back(FullPath(path));
   // Without the log Clean cannot find the work folders, and the copies of the user's comments
   // would stay beside the photo boxes for good: nothing is extracted then. Where the user has no
   // application-data folder there is no place for a log at all, and the run goes on.
