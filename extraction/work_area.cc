@@ -63,7 +63,9 @@ class BoxExtraction {
   // Writes the record's text and gives its picture a list line. False when the converter would
   // take the picture as commented but its text is not in the work area: the comment would be
   // dropped without a word, so the box fails as a whole.
-  bool Take(const PictureRecord& record) {
+  bool Take(PictureRecord record) {
+    // A slash separates folders as a backslash does; the converter cuts lines at backslashes.
+    record.name = WithBackslashes(record.name);
     RecordNamePlace place = PlaceOfRecordName(record.name);
     if (place == RecordNamePlace::kOutsideFolder) return true;  // neither written nor read
     bool textWritten = record.hasText && WriteText(record);
