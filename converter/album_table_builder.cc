@@ -14,12 +14,20 @@ namespace {
 
 constexpr char kFieldSeparator = ',';
 constexpr char kPathSeparator = '\\';
-// A picture needs a file name and a folder name, and something before them: a picture in the
-// root of a drive has no folder to name its album after.
-constexpr int32_t kMinimumPathPieces = 3;
+constexpr char kOtherPathSeparator = '/';  // the system takes it for a backslash
+// A picture needs a file name and a folder name before it.
+constexpr int32_t kMinimumPathPieces = 2;
 constexpr const char* kCommentedFlag = "1";
 constexpr const char kCarriedFlag[] = {carried_comment::kFlag, '\0'};
 constexpr int32_t kLineArrayGrowBy = 1000;
+
+// "D:": a drive, which names the album of the pictures in its root.
+bool IsDrive(const QV_String& piece) {
+  const char* text = piece.TextOrEmpty();
+  char letter = text[0];
+  return piece.Length() == 2 && text[1] == ':' &&
+         ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'));
+}
 
 }  // namespace
 
@@ -33,6 +41,7 @@ bool AlbumTableBuilder::AddLine(const QV_String& line) {
   if (flag == QV_String(kCarriedFlag) && !TakeCarriedComment(picturePath, carriedComment)) {
     return false;
   }
+  picturePath = ReplaceChar(picturePath.Text(), kOtherPathSeparator, kPathSeparator);
 
   // A path that ends with a separator names a folder: it has no file name, though splitting
   // drops its empty last piece and would take the folder's name for one.
@@ -42,6 +51,9 @@ bool AlbumTableBuilder::AddLine(const QV_String& line) {
   if (count < kMinimumPathPieces || pieces[count - 1].IsAbsent() || pieces[count - 2].IsAbsent()) {
     return false;
   }
+  // The folder name needs something before it, unless it is a drive: the pictures in a drive's
+  // root get an album of their own, titled with the drive as the path spells it ("D:").
+  if (count == kMinimumPathPieces && !IsDrive(pieces[0])) return false;
   const QV_String& fileName = pieces[count - 1];
   const QV_String& folderName = pieces[count - 2];
   QV_String folder = ParentPath(picturePath.Text());

@@ -18,11 +18,12 @@ namespace QV {
 
 class AlbumTableBuilder {
  public:
-  // Takes one line "flag,picture path". A line whose path has no file name, no folder name or
-  // no drive or root before them is skipped without a word; with flag "1" the picture's comment
-  // is its record text file "_tmp\<file name>.txt" beside it, when that can be read; with flag
-  // "2" the line carries the comment after the path (include/carried_comment.h). False when the
-  // line was skipped.
+  // Takes one line "flag,picture path"; a slash in the path separates as a backslash does. A
+  // line whose path has no file name, no folder name or no drive or root before them is skipped
+  // without a word; a picture in a drive's root takes the drive ("D:") for its folder name. With
+  // flag "1" the picture's comment is its record text file "_tmp\<file name>.txt" beside it,
+  // when that can be read; with flag "2" the line carries the comment after the path
+  // (include/carried_comment.h). False when the line was skipped.
   bool AddLine(const QV_String& line);
 
   // The table of the lines taken so far. Each picture list holds exactly its pictures: a list

@@ -1,6 +1,7 @@
 #include "converter/text_functions.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/env.h"
 
@@ -193,6 +194,19 @@ QV_String StripTrailingChar(const char* text, char c) {
   int32_t length = LengthOf(text);
   if (LastChar(text) == static_cast<signed char>(c)) --length;
   return QV_String(text, length);
+}
+
+QV_String ReplaceChar(const char* text, char from, char to) {
+  if (text == nullptr) return QV_String();
+  std::string replaced(text);
+  for (size_t i = 0; i < replaced.size(); ++i) {
+    if (IsLead(replaced[i])) {
+      ++i;  // a trail byte is no character of its own
+    } else if (replaced[i] == from) {
+      replaced[i] = to;
+    }
+  }
+  return QV_String(replaced.data(), static_cast<int32_t>(replaced.size()));
 }
 
 QV_String ParentPath(const char* path) {

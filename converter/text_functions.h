@@ -39,6 +39,8 @@ QV_String UnescapeText(const char* text, const char* set);
 int32_t LastChar(const char* text);
 QV_String AddTrailingChar(const char* text, char c);
 QV_String StripTrailingChar(const char* text, char c);
+// The text with every character `from` replaced by `to`; both single-byte characters.
+QV_String ReplaceChar(const char* text, char from, char to);
 // The path without its last component, ending with a backslash; "" when there is no parent.
 QV_String ParentPath(const char* path);
 // The path with its last dot-separated part replaced by the extension (given with its dot).

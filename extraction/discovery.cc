@@ -4,6 +4,7 @@
 // photo-box folder; the installation folder's "PBoxList.ini" lists the folders the user
 // registered. The folders are collected without duplicates and searched for ".xpb" files.
 #include <memory>
+#include <unordered_set>
 
 #include "extraction/extraction_context.h"
 #include "extraction/path_helpers.h"
@@ -35,17 +36,27 @@ std::optional<std::string> FolderValue(platform::RegistryKey& key, const char* n
   return value->data;
 }
 
-// A folder's path made absolute for comparing; as given when the system cannot form it.
-std::string AbsoluteFolder(std::string path) {
-  AppendSeparator(path);
-  return platform::env().FullPathName(path).value_or(path);
-}
+// What tells two folders apart: their full forms without regard to letter case, as the system
+// compares file names.
+std::string FolderKey(const std::string& fullFolder) { return platform::env().ToUpper(fullFolder); }
 
-void AddFolder(std::vector<std::string>& folders, std::string folder) {
-  if (IsKnownFolder(folders, folder)) return;
-  AppendSeparator(folder);
-  folders.push_back(std::move(folder));
-}
+// The folders to search, each once and in its full form. The full forms already listed are kept
+// in a set: with twelve editions of 1,024 folders each, comparing every new folder with every
+// listed one would take longer than all the rest of the run.
+class FolderList {
+ public:
+  explicit FolderList(std::vector<std::string>& folders) : folders_(folders) {
+    for (const std::string& folder : folders_) known_.insert(FolderKey(FullFolderPath(folder)));
+  }
+  void Add(const std::string& folder) {
+    std::string full = FullFolderPath(folder);
+    if (known_.insert(FolderKey(full)).second) folders_.push_back(std::move(full));
+  }
+
+ private:
+  std::vector<std::string>& folders_;
+  std::unordered_set<std::string> known_;
+};
 
 bool IsPhotoBoxFile(const std::string& path) {
   std::string tail = path.size() > 4 ? path.substr(path.size() - 4) : path;
@@ -55,9 +66,9 @@ bool IsPhotoBoxFile(const std::string& path) {
 }  // namespace
 
 bool IsKnownFolder(const std::vector<std::string>& list, const std::string& path) {
-  std::string wanted = AbsoluteFolder(path);
+  std::string wanted = FolderKey(FullFolderPath(path));
   for (const std::string& entry : list) {
-    if (platform::CompareNoCase(AbsoluteFolder(entry), wanted) == 0) return true;
+    if (FolderKey(FullFolderPath(entry)) == wanted) return true;
   }
   return false;
 }
@@ -78,20 +89,21 @@ void ExtractionContext::FindPhotoBoxes() {
   platform::Env& env = platform::env();
   std::vector<std::string> installFolders;
   CollectInstallFolders(installFolders);
+  FolderList folders(photoBoxFolders);
   for (const std::string& installFolder : installFolders) {
     std::string settings = installFolder + kSettingsFileName;
     for (int section = 0; section < kSettingsSectionLimit; ++section) {
       std::string value = env.ReadProfileString("PBox" + std::to_string(section), "PBox Path", "",
                                                 kPathBufferSize, settings);
       if (value.empty()) break;
-      AddFolder(photoBoxFolders, value);  // listed even when it does not exist
+      folders.Add(value);  // listed even when it does not exist
     }
   }
   for (unsigned id = IDS_FIRST_EDITION_KEY; id <= IDS_LAST_EDITION_KEY; ++id) {
     auto paths = OpenEditionPaths(id);
     if (!paths) continue;
     for (const char* name : {"Default Box", "Current Box"}) {
-      if (auto folder = FolderValue(*paths, name)) AddFolder(photoBoxFolders, *folder);
+      if (auto folder = FolderValue(*paths, name)) folders.Add(*folder);
     }
   }
   std::unordered_set<std::string> listed(photoBoxFiles.begin(), photoBoxFiles.end());

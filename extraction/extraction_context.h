@@ -35,8 +35,8 @@ class ExtractionContext {
   // answers 1; otherwise removes the work folders that the log names, 1 when a log was read.
   int CleanWorkAreas();
 
-  std::vector<std::string> photoBoxFiles;    // full paths, in processing order
-  std::vector<std::string> photoBoxFolders;  // each ends with a backslash
+  std::vector<std::string> photoBoxFiles;    // in their full form (FullPath), in processing order
+  std::vector<std::string> photoBoxFolders;  // in their full form (FullFolderPath)
   std::vector<std::string> listLines;        // each ends with CR LF
 
  private:

@@ -33,6 +33,27 @@ size_t EndOfDirectory(const std::string& path) {
   return end;
 }
 
+// Each run of separators made one backslash; only a path's first two stay two, as they mark a
+// network path.
+std::string WithSingleSeparators(const std::string& path) {
+  platform::Env& env = platform::env();
+  std::string out;
+  bool afterSeparator = false;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (env.IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+      out += path[i];
+      out += path[++i];
+      afterSeparator = false;
+      continue;
+    }
+    bool separator = path[i] == '\\' || path[i] == '/';
+    if (separator && afterSeparator && i != 1) continue;
+    out += separator ? '\\' : path[i];
+    afterSeparator = separator;
+  }
+  return out;
+}
+
 }  // namespace
 
 bool IsPathSeparator(char ch) { return ch == '\\' || ch == '/' || ch == ':'; }
@@ -67,6 +88,27 @@ PathKind GetPathKind(const std::string& path) {
   if (!found.attributes) return found.notFound ? PathKind::Missing : PathKind::Unreadable;
   if (found.attributes->folder) return PathKind::Folder;
   return found.attributes->offline ? PathKind::OfflineFile : PathKind::File;
+}
+
+std::string WithBackslashes(std::string path) {
+  platform::Env& env = platform::env();
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (env.IsLeadByte(static_cast<unsigned char>(path[i]))) {
+      ++i;
+    } else if (path[i] == '/') {
+      path[i] = '\\';
+    }
+  }
+  return path;
+}
+
+std::string FullPath(const std::string& path) {
+  return platform::env().FullPathName(path).value_or(WithSingleSeparators(path));
+}
+
+std::string FullFolderPath(std::string folder) {
+  AppendSeparator(folder);
+  return FullPath(folder);
 }
 
 }  // namespace extraction

@@ -36,6 +36,17 @@ void AppendSeparator(std::string& path);
 bool AppendSeparator(char (&path)[kPathBufferSize]);
 PathKind GetPathKind(const std::string& path);
 
+// The path with every slash made a backslash. The system takes both for separators, but the
+// converter cuts the list file's paths at backslashes alone.
+std::string WithBackslashes(std::string path);
+// The one form in which the library lists, extracts and writes a photo-box path, and by which it
+// tells two paths apart: absolute, with backslashes, no separator doubled, as the system's
+// full-path function forms it. When the system cannot form it (it would not fit in
+// kPathBufferSize bytes), the path as given with its separators made single backslashes.
+std::string FullPath(const std::string& path);
+// FullPath of a folder: it ends with exactly one backslash.
+std::string FullFolderPath(std::string folder);
+
 }  // namespace extraction
 
 #endif  // EXTRACTION_PATH_HELPERS_H_

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "extraction/path_helpers.h"
+
 namespace extraction {
 
 PhotoBoxList::PhotoBoxList(std::vector<std::string> initialPaths)
@@ -13,8 +15,9 @@ bool PhotoBoxList::Contains(const std::string& path) const {
 }
 
 bool PhotoBoxList::Add(const std::string& path) {
-  if (Contains(path)) return false;
-  paths_.push_back(path);
+  std::string full = FullPath(path);
+  if (Contains(full)) return false;
+  paths_.push_back(std::move(full));
   return true;
 }
 

@@ -23,7 +23,9 @@ class PhotoBoxList {
   // Exact byte comparison: a path that differs from a listed one only in letter case is another
   // file to this list.
   bool Contains(const std::string& path) const;
-  // Appends the path unless the list already holds an equal one; false when it did.
+  // Appends the path in its full form (FullPath), the form in which it will be extracted, unless
+  // the list already holds that; false when it did. So one file chosen in two spellings is
+  // listed once.
   bool Add(const std::string& path);
   // Removes the first entry equal to the path; false when there is none.
   bool Remove(const std::string& path);

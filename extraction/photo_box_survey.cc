@@ -12,12 +12,15 @@ PhotoBoxSurvey SurveyPhotoBox(const std::string& path) {
   std::string folder = DirectoryOf(path);
   survey.opened = ReadPictureRecords(path, [&](const PictureRecord& record) {
     ++survey.records;
-    RecordNamePlace place = PlaceOfRecordName(record.name);
+    // A slash separates folders as a backslash does, and the picture is named as its list line
+    // names it.
+    const std::string name = WithBackslashes(record.name);
+    RecordNamePlace place = PlaceOfRecordName(name);
     if (place == RecordNamePlace::kOutsideFolder) {
       survey.refused.push_back(record.name);
       return;
     }
-    std::string picture = folder + record.name;
+    std::string picture = folder + name;
     if (GetPathKind(picture) != PathKind::File) {
       survey.missing.push_back(picture);
       return;

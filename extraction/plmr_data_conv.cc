@@ -9,6 +9,7 @@
 #include "extraction/extraction_context.h"
 #include "extraction/extraction_windows.h"
 #include "extraction/made_work_folders.h"
+#include "extraction/path_helpers.h"
 #include "platform/env.h"
 
 namespace extraction {
@@ -37,8 +38,12 @@ int RunStart(const char* listFilePath) {
   ExtractionWindows& windows = ExtractionWindows::Current();
   std::unique_ptr<PhotoBoxListDialog> dialog = windows.CreateListDialog(context.photoBoxFiles);
   if (!dialog->RunModal()) return ListCancelled;
-  // The dialog's own order: discovery's, then the files added, as added.
-  context.photoBoxFiles = dialog->Paths();
+  // The dialog's own order: discovery's, then the files added, as added. Every box goes on in its
+  // full form, which its lines, its work folder and the clean-up log then share: the converter
+  // cuts the lines at backslashes and would pass over a box spelled with slashes or doubled
+  // separators without a word.
+  context.photoBoxFiles.clear();
+  for (const std::string& path : dialog->Paths()) context.photoBoxFiles.push_back(FullPath(path));
   // What an earlier run that ended abruptly left beside the photo boxes goes first: its work
   // folders would otherwise pass for folders of the user's, and its log is about to be replaced.
   ExtractionContext().CleanWorkAreas();

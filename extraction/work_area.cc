@@ -59,7 +59,9 @@ class BoxExtraction {
   // Writes the record's text and gives its picture a list line. A comment that has no record
   // text file of the run's own goes into the line itself, so that no comment is lost for want
   // of a work folder.
-  void Take(const PictureRecord& record) {
+  void Take(PictureRecord record) {
+    // A slash separates folders as a backslash does; the converter cuts lines at backslashes.
+    record.name = WithBackslashes(record.name);
     RecordNamePlace place = PlaceOfRecordName(record.name);
     if (place == RecordNamePlace::kOutsideFolder) return;  // neither written nor read
     bool textWritten = record.hasText && WriteText(record);

@@ -2,6 +2,7 @@
 // line taken by the album table builder or skipped, the pictures grouped into albums by folder
 // with their comments from the work folders. Whatever the file holds, every picture taken lands
 // in the one album of its folder, and a comment is only ever the text of its record file.
+// Paths are read with backslashes alone (a slash separates as a backslash does).
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -59,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(album.title.Length() > 0, "an album has no title");
     std::string folder = album.sourceFolder.TextOrEmpty();
     Check(folders.insert(folder).second, "two albums of one folder");
-    Check(EndsWith(folder, std::string("\\") + album.title.Text() + "\\"),
+    // A drive's root is its own album, titled with the drive.
+    bool driveRoot = folder == std::string(album.title.Text()) + "\\";
+    Check(driveRoot || EndsWith(folder, std::string("\\") + album.title.Text() + "\\"),
           "an album's title is not its folder's name");
     for (const PictureEntry& picture : album.pictures) {
       ++pictures;

@@ -94,7 +94,7 @@ void Win32PhotoBoxListDialog::OnAdd() {
                 LoadLibraryString(IDS_APPLICATION_TITLE).c_str(), MB_OK);
     return;
   }
-  AddToListBox(path);
+  AddToListBox(paths_.Paths().back());  // as the list took it
   EnableStartAndDelete(true);
   RefreshHorizontalExtent();
 }

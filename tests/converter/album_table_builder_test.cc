@@ -60,7 +60,17 @@ TEST(AlbumTableBuilder, LineRules) {
       {"2," + box + "\\with.jpg\tan escape \\q never written", ""},
       {"1," + kanji + "\\k.jpg", "\x83\x5c|" + kanji + "\\|k.jpg|<absent>"},
       {"0,C:\\A,B\\p,q.jpg", "A,B|C:\\A,B\\|p,q.jpg|<absent>"},
-      {"0,C:\\root.jpg", ""},
+      // A picture in a drive's root: its album is titled with the drive.
+      {"0,C:\\root.jpg", "C:|C:\\|root.jpg|<absent>"},
+      {"0,d:/root.jpg", "d:|d:\\|root.jpg|<absent>"},
+      {"0,\\root.jpg", ""},
+      {"0,Box\\p.jpg", ""},
+      {"0,1:\\p.jpg", ""},
+      // A slash separates as a backslash does.
+      {"1," + dir / "Box/with.jpg", "Box|" + box + "\\|with.jpg|kept\r\nwhole"},
+      {"0,C:\\Box\\sub/x.jpg", "sub|C:\\Box\\sub\\|x.jpg|<absent>"},
+      {"0,C:/\x83\x5c/p.jpg", "\x83\x5c|C:\\\x83\x5c\\|p.jpg|<absent>"},
+      {"0,C:\\Box/", ""},
       {"0,C:\\Box\\", ""},
       {"0,C:\\Photos\\Box\\", ""},
       {"0,C:\\Photos\\\x83\x5c", "Photos|C:\\Photos\\|\x83\x5c|<absent>"},

@@ -185,7 +185,7 @@ TEST_F(ConversionDriverTest, AFailedWorkerRemovesTheCategoryFolder) {
   };
   const Case cases[] = {
       {"empty list file", "", "no pictures"},
-      {"no line passes the rules", "1,C:\\root.jpg\r\nnonsense\r\n", "no pictures"},
+      {"no line passes the rules", "1,\\root.jpg\r\n1,root.jpg\r\nnonsense\r\n", "no pictures"},
       {"a listed picture is missing", "0," + a + "\r\n0," + (dir_ / "Box\\gone.jpg") + "\r\n",
        "failed"},
   };

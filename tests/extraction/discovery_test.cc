@@ -104,6 +104,36 @@ TEST(Discovery, FindsTheFoldersAndFilesOfEveryInstalledEdition) {
   EXPECT_EQ(context.photoBoxFiles[4], boxes + "Box" + kSo + "\\so.xpb");
 }
 
+// The converter cuts the list lines at backslashes: a folder spelled with slashes or doubled
+// separators is listed, and its files found, in the system's full form.
+TEST(Discovery, ListsEveryFolderInItsFullForm) {
+  ScratchFolder dir;
+  std::string install = dir / "Install\\";
+  std::string boxes = dir / "Boxes\\";
+  std::string slashed = boxes;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  testing_support::MakeFolders(install);
+  WriteFileBytes(install + "PBoxList.ini",
+                 PhotoBoxListIni({boxes + "One\\\\", slashed + "Two", boxes + "Three/",
+                                  boxes + "\\One", boxes + kSo + "//"}));
+  for (std::string box : {"One\\a.xpb", "Two\\b.xpb", "Three\\c.xpb", "Four\\d.xpb"}) {
+    AddBox(boxes + box);
+  }
+  AddBox(boxes + kSo + "\\so.xpb");
+  TestRegistry registry(Regedit4({{PathsKey(kQrv),
+                                   {{"Install Path", install},
+                                    {"Default Box", boxes + "Two\\\\"},
+                                    {"Current Box", slashed + "Four//"}}}}));
+
+  ExtractionContext context;
+  context.FindPhotoBoxes();
+  EXPECT_EQ(context.photoBoxFolders, (Paths{boxes + "One\\", boxes + "Two\\", boxes + "Three\\",
+                                            boxes + kSo + "\\", boxes + "Four\\"}));
+  EXPECT_EQ(context.photoBoxFiles,
+            (Paths{boxes + "One\\a.xpb", boxes + "Two\\b.xpb", boxes + "Three\\c.xpb",
+                   boxes + kSo + "\\so.xpb", boxes + "Four\\d.xpb"}));
+}
+
 TEST(Discovery, NoEditionInstalledFindsNothing) {
   TestRegistry registry(
       Regedit4({{"Software\\Kaltor\\Other Product\\path", {{"Install Path", "C:\\"}}}}));
@@ -120,6 +150,8 @@ TEST(Discovery, IsKnownFolderComparesAbsolutePathsWithoutLetterCase) {
   EXPECT_TRUE(extraction::IsKnownFolder(list, dir / "BOX\\"));
   EXPECT_TRUE(extraction::IsKnownFolder(list, dir / "Other\\..\\Box"));
   EXPECT_TRUE(extraction::IsKnownFolder(list, dir / "other\\" + kSo));
+  EXPECT_TRUE(extraction::IsKnownFolder(list, dir / "Box//"));
+  EXPECT_TRUE(extraction::IsKnownFolder(list, dir / "Other\\\\" + kSo + "\\\\"));
   EXPECT_FALSE(extraction::IsKnownFolder(list, dir / "Box2"));
   EXPECT_FALSE(extraction::IsKnownFolder(list, dir / "Other"));
   EXPECT_FALSE(extraction::IsKnownFolder({}, dir / "Box"));

@@ -80,6 +80,43 @@ TEST(PathHelpers, FixedBufferKeepsAPathThatLeavesNoRoom) {
   EXPECT_EQ(std::string(buffer), full + "\\");
 }
 
+TEST(PathHelpers, FullFormHasBackslashesAloneAndNoneDoubled) {
+  const std::pair<std::string, std::string> files[] = {
+      {"C:\\Box\\a.xpb", "C:\\Box\\a.xpb"},
+      {"C:/Box/a.xpb", "C:\\Box\\a.xpb"},
+      {"C:\\Box\\\\a.xpb", "C:\\Box\\a.xpb"},
+      {"C:\\Box/\\sub\\..\\a.xpb", "C:\\Box\\a.xpb"},
+      {"D:/box.xpb", "D:\\box.xpb"},
+      {"C:\\" + kSo + "/" + kSo + "\\a.xpb", "C:\\" + kSo + "\\" + kSo + "\\a.xpb"},
+  };
+  for (const auto& [path, full] : files) EXPECT_EQ(extraction::FullPath(path), full) << path;
+
+  const std::pair<std::string, std::string> folders[] = {
+      {"C:\\Box", "C:\\Box\\"}, {"C:\\Box\\", "C:\\Box\\"},
+      {"C:/Box/", "C:\\Box\\"}, {"C:\\Box\\\\", "C:\\Box\\"},
+      {"D:", "D:\\"},           {"D:/", "D:\\"},
+      {"D:\\\\", "D:\\"},       {"C:\\" + kSo, "C:\\" + kSo + "\\"},
+  };
+  for (const auto& [folder, full] : folders) {
+    EXPECT_EQ(extraction::FullFolderPath(folder), full) << folder;
+  }
+}
+
+TEST(PathHelpers, FullFormOfAPathTooLongForTheSystemStillHasSingleBackslashes) {
+  const std::string longName(extraction::kPathBufferSize, 'a');
+  EXPECT_EQ(extraction::FullPath("C:\\" + longName + "//sub\\\\" + kSo + "/a.xpb"),
+            "C:\\" + longName + "\\sub\\" + kSo + "\\a.xpb");
+  EXPECT_EQ(extraction::FullFolderPath("\\\\server//share\\" + longName + "/"),
+            "\\\\server\\share\\" + longName + "\\");
+}
+
+TEST(PathHelpers, WithBackslashesTurnsSlashesOnly) {
+  EXPECT_EQ(extraction::WithBackslashes("sub/x.jpg"), "sub\\x.jpg");
+  EXPECT_EQ(extraction::WithBackslashes("a//b\\c/"), "a\\\\b\\c\\");
+  EXPECT_EQ(extraction::WithBackslashes(kSo + "/" + kSo), kSo + "\\" + kSo);
+  EXPECT_EQ(extraction::WithBackslashes("plain.jpg"), "plain.jpg");
+}
+
 // Reports every file as offline, as a file whose contents live elsewhere is.
 class OfflineFiles : public platform::EnvWrapper {
  public:

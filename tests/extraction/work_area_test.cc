@@ -94,6 +94,29 @@ TEST(ExtractPhotoBox, RecordNamesThatLeadOutOfTheFolderGiveNothing) {
   EXPECT_FALSE(Exists(folder + "pic.jpg.txt"));
 }
 
+// The converter cuts list lines at backslashes: a name with slashes is written with backslashes,
+// so that its picture lands in its own folder's album.
+TEST(ExtractPhotoBox, ASlashInARecordNameSeparatesAsABackslash) {
+  ScratchFolder dir;
+  std::string folder = dir / "Box\\";
+  const std::string so = "\x83\x5C";  // "ソ", whose trail byte is 0x5C
+  testing_support::MakeFolders(folder + "sub\\deeper");
+  testing_support::MakeFolders(folder + so);
+  for (const std::string& picture :
+       std::vector<std::string>{"sub\\x.jpg", "sub\\deeper\\y.jpg", so + "\\z.jpg"}) {
+    WritePicture(folder + picture);
+  }
+  WritePhotoBox(folder + "a.xpb", {PictureSlot{"sub/x.jpg", std::nullopt},
+                                   PictureSlot{"sub/deeper\\y.jpg", std::nullopt},
+                                   PictureSlot{so + "/z.jpg", std::nullopt}});
+
+  ExtractionContext context;
+  ASSERT_TRUE(context.ExtractPhotoBox(folder + "a.xpb"));
+  EXPECT_EQ(context.listLines,
+            (Lines{"0," + folder + "sub\\x.jpg\r\n", "0," + folder + "sub\\deeper\\y.jpg\r\n",
+                   "0," + folder + so + "\\z.jpg\r\n"}));
+}
+
 #ifndef _WIN32
 // Files whose names no Windows file name could hold can still lie on other file systems (here on
 // the host's, on a share of another system): they are no pictures, and get neither a line nor a

@@ -21,6 +21,15 @@ TEST(PhotoBoxListTest, KeepsInsertionOrderAndRefusesOnlyExactDuplicates) {
   EXPECT_FALSE(list.Contains("c:\\box\\b.xpb"));
 }
 
+TEST(PhotoBoxListTest, AddsAFileInTheFormItWillBeExtractedIn) {
+  PhotoBoxList list({"C:\\Box\\a.xpb"});
+  EXPECT_FALSE(list.Add("C:/Box/a.xpb"));
+  EXPECT_FALSE(list.Add("C:\\Box\\\\a.xpb"));
+  EXPECT_FALSE(list.Add("C:\\Box\\Sub\\..\\a.xpb"));
+  EXPECT_TRUE(list.Add("D:/Old//b.xpb"));
+  EXPECT_EQ(list.Paths(), (Paths{"C:\\Box\\a.xpb", "D:\\Old\\b.xpb"}));
+}
+
 TEST(PhotoBoxListTest, RemoveTakesTheFirstEqualEntryOnly) {
   // Discovery can hand over the same path twice; the list box then shows it twice, and each
   // deletion takes one of them.

@@ -5,7 +5,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/Install" "${WORK}/One")
+file(MAKE_DIRECTORY "${WORK}/Install" "${WORK}/One/sub")
 
 # The work folder in the form Windows programs see: under Wine the root of the Linux file system
 # is drive Z:; the host build takes a path without a drive as a path of its own file system.
@@ -23,26 +23,30 @@ endfunction()
 
 # A photo box: pic1.jpg with a comment, pic2.jpg that is missing, a name that climbs out of the
 # folder, one that would climb through an escape of the seam (on Windows it would name pic1.jpg
-# again), and the file-list record.
+# again), the file-list record, and a picture in a sub-folder named with a slash.
 hex("pic1.jpg" pic1)
 hex("hello" hello)
 hex("pic2.jpg" pic2)
 hex("..\\evil.jpg" evil)
 hex("..<U+005C>One<U+005C>pic1.jpg" escaped)
 hex("PLMFiles" plmfiles)
+hex("sub/x.jpg" subx)
 file(WRITE "${WORK}/manifest.json" "{\"highestFieldId\": 5, \"fieldDefinitions\": [], \"properties\": [],
  \"records\": [[{\"id\": 1, \"value\": \"${pic1}\"}, {\"id\": 5, \"value\": \"${hello}\"}],
              [{\"id\": 1, \"value\": \"${pic2}\"}],
              [{\"id\": 1, \"value\": \"${evil}\"}, {\"id\": 5, \"value\": \"${hello}\"}],
              [{\"id\": 1, \"value\": \"${escaped}\"}],
-             [{\"id\": 1, \"value\": \"${plmfiles}\"}]]}")
+             [{\"id\": 1, \"value\": \"${plmfiles}\"}],
+             [{\"id\": 1, \"value\": \"${subx}\"}]]}")
 run("${DCTOOL}" xpb-build manifest.json One/a.xpb)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "xpb-build: ${status}\n${errors}")
 endif()
 file(WRITE "${WORK}/One/pic1.jpg" "picture")
+file(WRITE "${WORK}/One/sub/x.jpg" "picture")
 file(WRITE "${WORK}/One/broken.xpb" "damaged")
-file(WRITE "${WORK}/Install/PBoxList.ini" "[PBox0]\r\nPBox Path=${work}\\One\r\n")
+# The folder is listed with a doubled separator at its end; the survey names it in its full form.
+file(WRITE "${WORK}/Install/PBoxList.ini" "[PBox0]\r\nPBox Path=${work}\\One\\\\\r\n")
 
 string(REPLACE "\\" "\\\\" quotedInstall "${work}\\Install")
 file(WRITE "${WORK}/test.reg"
@@ -69,20 +73,21 @@ if(NOT textStatus EQUAL 0)
   message(FATAL_ERROR "photobox-survey: status ${textStatus}\n${text}${errors}")
 endif()
 foreach(expected
-    "${work}\\One\\a.xpb\n  records: 4\n"
+    "${work}\\One\\a.xpb\n  records: 5\n"
     "  picture ${work}\\One\\pic1.jpg  comment: hello\n"
+    "  picture ${work}\\One\\sub\\x.jpg\n"
     "  missing ${work}\\One\\pic2.jpg\n"
     "  refused ..\\evil.jpg\n"
     "  refused ..<U+005C>One<U+005C>pic1.jpg\n"
     "${work}\\One\\broken.xpb\n  cannot be opened as a photo box"
-    "photo boxes: 2 (cannot be opened: 1), records: 4, pictures: 1, comments: 1, missing: 1, refused: 2")
+    "photo boxes: 2 (cannot be opened: 1), records: 5, pictures: 2, comments: 1, missing: 1, refused: 2")
   string(FIND "${text}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "photobox-survey does not say '${expected}':\n${text}")
   endif()
 endforeach()
 
-foreach(check "totals;photoBoxes;2" "totals;unopened;1" "totals;pictures;1" "totals;comments;1"
+foreach(check "totals;photoBoxes;2" "totals;unopened;1" "totals;pictures;2" "totals;comments;1"
               "totals;missing;1" "totals;refused;2")
   list(POP_BACK check value)
   string(JSON got ERROR_VARIABLE failure GET "${json}" ${check})
