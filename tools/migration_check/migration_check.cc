@@ -22,6 +22,9 @@ constexpr char kAlbumFileName[] = "__album.fal";
 constexpr char kPictureFolder[] = "DCIM\\100QVIMG\\";
 constexpr char kCommentExtension[] = ".fzt";
 
+using extraction::HeldAlbum;
+using extraction::HeldPicture;
+using extraction::Shortfall;
 using EntryMap = std::map<std::string, platform::DirEntry>;
 
 // The entries of a folder (given with a trailing backslash) by name; none for an empty folder
@@ -101,26 +104,25 @@ bool IsAlbumFolderName(const std::string& name) {
          std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The files an album must hold besides its album file: the picture copies by name, with their
-// sources, and the comment files by name, with their pictures' sources and texts. A later
-// picture of the same name replaces the earlier copy, and a later comment the earlier comment
-// file of the same name; a picture without comment leaves it be.
-struct AlbumFiles {
-  std::map<std::string, std::string> copies;
-  std::map<std::string, std::pair<std::string, std::string>> notes;
-};
+// The name of a picture's comment file in its album folder.
+std::string CommentFileName(const std::string& fileName) {
+  return QV::ChangeExtension(fileName.c_str(), kCommentExtension).TextOrEmpty();
+}
 
-AlbumFiles FilesOf(const ExpectedAlbum& album) {
-  AlbumFiles files;
-  for (const ExpectedPicture& picture : album.pictures) {
-    files.copies[picture.fileName] = picture.sourcePath;
-    if (picture.comment && !picture.comment->empty()) {
-      std::string name =
-          QV::ChangeExtension(picture.fileName.c_str(), kCommentExtension).TextOrEmpty();
-      files.notes[name] = {picture.sourcePath, *picture.comment};
+// True when the comment file of `picture` holds the comment of another picture of its album
+// whose comment file has the same name (letter case aside, as on the destination's file
+// system): the two comments needed one file and only one could have it.
+bool HoldsAnotherPicturesComment(const HeldAlbum& album, const HeldPicture& picture,
+                                 const QV::QV_String& stored) {
+  std::string name = CommentFileName(picture.fileName);
+  for (const HeldPicture& other : album.pictures) {
+    if (&other == &picture || other.comment.empty()) continue;
+    if (platform::CompareNoCase(CommentFileName(other.fileName), name) == 0 &&
+        stored == AsStored(other.comment)) {
+      return true;
     }
   }
-  return files;
+  return false;
 }
 
 struct FoundAlbum {
@@ -140,7 +142,7 @@ class Checker {
         albumListName_(albumListName),
         result_(result) {}
 
-  void Run(const std::vector<ExpectedAlbum>& albums) {
+  void Run(const std::vector<HeldAlbum>& albums) {
     if (!QV::FolderExists(root_.c_str())) {
       result_.readable = false;
       return;
@@ -158,16 +160,19 @@ class Checker {
       Report("missing album list: " + albumList_);
     }
     result_.expectedAlbums = static_cast<int>(albums.size());
-    for (const ExpectedAlbum& album : albums) {
-      AlbumFiles files = FilesOf(album);
-      result_.expectedPictures += static_cast<int>(files.copies.size());
-      result_.expectedComments += static_cast<int>(files.notes.size());
+    for (const HeldAlbum& album : albums) {
+      for (const HeldPicture& picture : album.pictures) {
+        ++result_.expectedPictures;
+        if (!picture.comment.empty()) ++result_.expectedComments;
+      }
     }
     CheckAlbumIds(albums.size());
+    std::vector<FoundAlbum*> matches = MatchAll(albums);
     for (size_t i = 0; i < albums.size(); ++i) {
-      FoundAlbum* album = Match(albums[i], i);
+      FoundAlbum* album = matches[i];
       if (album == nullptr) {
-        Report("missing album: " + albums[i].title + " (from " + albums[i].sourceFolder + ")");
+        Report("missing album: " + albums[i].title + " (from " + albums[i].folder + ")");
+        LoseAlbum(albums[i]);
       } else {
         CheckAlbum(albums[i], *album);
       }
@@ -183,6 +188,21 @@ class Checker {
  private:
   void Report(const std::string& line) { result_.differences.push_back(line); }
 
+  void Lose(Loss loss) {
+    Report(LossLine(loss));
+    result_.losses.push_back(std::move(loss));
+  }
+
+  // Every picture and comment of an album that was not made.
+  void LoseAlbum(const HeldAlbum& album) {
+    for (const HeldPicture& picture : album.pictures) {
+      Lose({false, picture.path, Shortfall::kPictureNotCopied, "", ""});
+      if (!picture.comment.empty()) {
+        Lose({true, picture.path, Shortfall::kCommentMissing, "", ""});
+      }
+    }
+  }
+
   FoundAlbum Find(const std::string& name) {
     FoundAlbum album;
     album.name = name;
@@ -194,19 +214,45 @@ class Checker {
     return album;
   }
 
-  // The album found for the expected one: one of its title, the one at its own number when
-  // that fits, else the one that holds most of its pictures; failing those, whatever album has
-  // its number, so that a damaged album file is named as such.
-  FoundAlbum* Match(const ExpectedAlbum& expected, size_t index) {
-    char ownName[16];
-    std::snprintf(ownName, sizeof ownName, "a%05zu", index);
+  // The album made for each expected one: first, for each, an album of its title (the one at
+  // its own number when there is one such, else the one that holds most of its pictures); then,
+  // for one still without, whatever album is left at its own number, so that a damaged album
+  // file is named as such. An album that was not made takes no other's album: the titles are
+  // matched for all before any number is.
+  std::vector<FoundAlbum*> MatchAll(const std::vector<HeldAlbum>& albums) {
+    std::vector<FoundAlbum*> matches(albums.size(), nullptr);
+    for (size_t i = 0; i < albums.size(); ++i) matches[i] = MatchByTitle(albums[i], i);
+    for (size_t i = 0; i < albums.size(); ++i) {
+      if (matches[i] == nullptr) matches[i] = Claim(Unmatched(AlbumName(i)));
+    }
+    return matches;
+  }
+
+  static std::string AlbumName(size_t index) {
+    char name[24];
+    std::snprintf(name, sizeof name, "a%05zu", index);
+    return name;
+  }
+
+  FoundAlbum* Unmatched(const std::string& name) {
+    for (FoundAlbum& album : found_) {
+      if (!album.matched && album.name == name) return &album;
+    }
+    return nullptr;
+  }
+
+  static FoundAlbum* Claim(FoundAlbum* album) {
+    if (album != nullptr) album->matched = true;
+    return album;
+  }
+
+  FoundAlbum* MatchByTitle(const HeldAlbum& expected, size_t index) {
+    FoundAlbum* own = Unmatched(AlbumName(index));
+    if (own != nullptr && own->title == expected.title) return Claim(own);
     FoundAlbum* best = nullptr;
-    FoundAlbum* own = nullptr;
     size_t bestShared = 0;
     for (FoundAlbum& album : found_) {
-      if (album.matched) continue;
-      if (album.name == ownName) own = &album;
-      if (album.title != expected.title) continue;
+      if (album.matched || album.title != expected.title) continue;
       size_t shared = 0;
       for (const auto& picture : expected.pictures) {
         shared += album.pictureNames.count(picture.fileName);
@@ -216,9 +262,7 @@ class Checker {
         bestShared = shared;
       }
     }
-    if (own != nullptr && (own->title == expected.title || best == nullptr)) best = own;
-    if (best != nullptr) best->matched = true;
-    return best;
+    return Claim(best);
   }
 
   // The list file numbers the albums 0 to n - 1.
@@ -232,7 +276,7 @@ class Checker {
     }
   }
 
-  void CheckAlbum(const ExpectedAlbum& expected, FoundAlbum& album) {
+  void CheckAlbum(const HeldAlbum& expected, FoundAlbum& album) {
     ++result_.albums;
     if (!album.title) {
       Report("album file " + album.titleProblem + ": " + album.folder + kAlbumFileName);
@@ -268,58 +312,68 @@ class Checker {
     }
   }
 
-  void CheckPictures(const ExpectedAlbum& expected, const std::string& folder) {
-    AlbumFiles files = FilesOf(expected);
-    const auto& [copies, notes] = files;
-    for (const auto& [name, source] : copies) CheckCopy(source, folder + kPictureFolder + name);
+  void CheckPictures(const HeldAlbum& expected, const std::string& folder) {
+    std::set<std::string> copies, comments;
+    for (const HeldPicture& picture : expected.pictures) {
+      copies.insert(picture.fileName);
+      CheckCopy(picture, folder + kPictureFolder + picture.fileName);
+      if (picture.comment.empty()) continue;
+      std::string commentFile = CommentFileName(picture.fileName);
+      comments.insert(commentFile);
+      CheckComment(expected, picture, folder + commentFile);
+    }
     for (const auto& [name, entry] : Entries(folder + kPictureFolder)) {
       if (!copies.count(name)) Report("unexpected: " + folder + kPictureFolder + name);
     }
-    for (const auto& [name, note] : notes) CheckComment(note.first, note.second, folder + name);
     for (const auto& [name, entry] : Entries(folder)) {
       bool known =
-          name == kAlbumFileName || notes.count(name) ||
+          name == kAlbumFileName || comments.count(name) ||
           (entry.attributes.folder && (name == "DCIM" || name == "srcimg" || name == "thumbnale"));
       if (!known) Report("unexpected: " + folder + name);
     }
   }
 
-  void CheckCopy(const std::string& source, const std::string& copy) {
+  void CheckCopy(const HeldPicture& picture, const std::string& copy) {
     int64_t length = 0;
-    switch (CompareFiles(source, copy, length)) {
+    switch (CompareFiles(picture.path, copy, length)) {
       case Comparison::kSame:
         ++result_.pictures;
         result_.bytes += length;
         return;
       case Comparison::kDiffer:
-        Report("picture differs: " + copy + " (from " + source + ")");
+        Lose({false, picture.path, Shortfall::kCopyDiffers, copy, ""});
         return;
       case Comparison::kUnreadable:
-        if (!platform::env().GetAttributes(copy)) {
-          Report("missing picture: " + copy + " (from " + source + ")");
-        } else {
-          Report("picture cannot be read: " + copy + " (from " + source + ")");
-        }
+        // The picture itself was readable when the photo boxes were read: it is the copy that
+        // is missing or cannot be read.
+        bool there = platform::env().GetAttributes(copy).has_value();
+        Lose({false, picture.path,
+              there ? Shortfall::kCopyUnreadable : Shortfall::kPictureNotCopied, copy, ""});
         return;
     }
   }
 
-  void CheckComment(const std::string& source, const std::string& comment,
-                    const std::string& path) {
+  void CheckComment(const HeldAlbum& album, const HeldPicture& picture, const std::string& path) {
     QV::FileBuffer file;
     if (!QV::ReadWholeFile(path.c_str(), file)) {
-      Report("missing comment: " + path + " (for " + source + ")");
+      // The work area holds no comment of a picture below its photo box's folder, so the
+      // converter finds none to write.
+      Shortfall reason = picture.commentFromSubFolder ? Shortfall::kCommentInSubFolder
+                                                      : Shortfall::kCommentMissing;
+      Lose({true, picture.path, reason, path, ""});
       return;
     }
     QV::QV_String stored;
-    std::string reason;
+    std::string damage;
     if (!QV::ReadCommentFile(std::string_view(file.data(), static_cast<size_t>(file.size() - 1)),
-                             stored, reason)) {
-      Report("comment file damaged: " + path + ": " + reason);
-    } else if (!(stored == AsStored(comment))) {
-      Report("comment differs: " + path + " (for " + source + ")");
-    } else {
+                             stored, damage)) {
+      Lose({true, picture.path, Shortfall::kCommentFileDamaged, path, damage});
+    } else if (stored == AsStored(picture.comment)) {
       ++result_.comments;
+    } else if (HoldsAnotherPicturesComment(album, picture, stored)) {
+      Lose({true, picture.path, Shortfall::kCommentSharesFile, path, ""});
+    } else {
+      Lose({true, picture.path, Shortfall::kCommentDiffers, path, ""});
     }
   }
 
@@ -330,8 +384,16 @@ class Checker {
 
 }  // namespace
 
+std::string LossLine(const Loss& loss) {
+  std::string line = std::string(loss.comment ? "lost comment: " : "lost picture: ") +
+                     loss.picture + ": " + extraction::ShortfallText(loss.reason);
+  if (!loss.detail.empty()) line += ": " + loss.detail;
+  if (!loss.where.empty()) line += " (" + loss.where + ")";
+  return line;
+}
+
 CheckResult CheckMigration(const std::string& categoryFolder,
-                           const std::vector<ExpectedAlbum>& albums,
+                           const std::vector<extraction::HeldAlbum>& albums,
                            const std::string& albumListName) {
   CheckResult result;
   Checker(categoryFolder, albumListName, result).Run(albums);
