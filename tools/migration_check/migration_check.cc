@@ -109,18 +109,25 @@ std::string CommentFileName(const std::string& fileName) {
   return QV::ChangeExtension(fileName.c_str(), kCommentExtension).TextOrEmpty();
 }
 
-// True when the comment file of `picture` holds the comment of another picture of its album
-// whose comment file has the same name (letter case aside, as on the destination's file
-// system): the two comments needed one file and only one could have it.
-bool HoldsAnotherPicturesComment(const HeldAlbum& album, const HeldPicture& picture,
-                                 const QV::QV_String& stored) {
-  std::string name = CommentFileName(picture.fileName);
-  for (const HeldPicture& other : album.pictures) {
-    if (&other == &picture || other.comment.empty()) continue;
-    if (platform::CompareNoCase(CommentFileName(other.fileName), name) == 0 &&
-        stored == AsStored(other.comment)) {
-      return true;
-    }
+// The commented pictures of an album by their comment file's name in capitals: names that
+// differ only in letter case are one file on the destination's file system.
+using CommentSharers = std::map<std::string, std::vector<const HeldPicture*>>;
+
+CommentSharers CommentSharersOf(const HeldAlbum& album) {
+  CommentSharers sharers;
+  for (const HeldPicture& picture : album.pictures) {
+    if (picture.comment.empty()) continue;
+    sharers[platform::env().ToUpper(CommentFileName(picture.fileName))].push_back(&picture);
+  }
+  return sharers;
+}
+
+// True when a comment file holds the comment of another of the pictures that need it: their
+// comments needed one file and only one could have it.
+bool HoldsAnotherPicturesComment(const std::vector<const HeldPicture*>& sharers,
+                                 const HeldPicture& picture, const QV::QV_String& stored) {
+  for (const HeldPicture* other : sharers) {
+    if (other != &picture && stored == AsStored(other->comment)) return true;
   }
   return false;
 }
@@ -314,13 +321,14 @@ class Checker {
 
   void CheckPictures(const HeldAlbum& expected, const std::string& folder) {
     std::set<std::string> copies, comments;
+    CommentSharers sharers = CommentSharersOf(expected);
     for (const HeldPicture& picture : expected.pictures) {
       copies.insert(picture.fileName);
       CheckCopy(picture, folder + kPictureFolder + picture.fileName);
       if (picture.comment.empty()) continue;
       std::string commentFile = CommentFileName(picture.fileName);
       comments.insert(commentFile);
-      CheckComment(expected, picture, folder + commentFile);
+      CheckComment(picture, sharers[platform::env().ToUpper(commentFile)], folder + commentFile);
     }
     for (const auto& [name, entry] : Entries(folder + kPictureFolder)) {
       if (!copies.count(name)) Report("unexpected: " + folder + kPictureFolder + name);
@@ -353,7 +361,8 @@ class Checker {
     }
   }
 
-  void CheckComment(const HeldAlbum& album, const HeldPicture& picture, const std::string& path) {
+  void CheckComment(const HeldPicture& picture, const std::vector<const HeldPicture*>& sharers,
+                    const std::string& path) {
     QV::FileBuffer file;
     if (!QV::ReadWholeFile(path.c_str(), file)) {
       // The work area holds no comment of a picture below its photo box's folder, so the
@@ -370,7 +379,7 @@ class Checker {
       Lose({true, picture.path, Shortfall::kCommentFileDamaged, path, damage});
     } else if (stored == AsStored(picture.comment)) {
       ++result_.comments;
-    } else if (HoldsAnotherPicturesComment(album, picture, stored)) {
+    } else if (HoldsAnotherPicturesComment(sharers, picture, stored)) {
       Lose({true, picture.path, Shortfall::kCommentSharesFile, path, ""});
     } else {
       Lose({true, picture.path, Shortfall::kCommentDiffers, path, ""});
