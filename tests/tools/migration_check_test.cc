@@ -275,6 +275,16 @@ TEST_F(MigrationCheckTest, ReportsEachLossWithItsReason) {
        },
        {"lost picture: {src}Box\\q.jpg: copy differs from the picture "
         "({cat}a00000\\DCIM\\100QVIMG\\q.jpg)"}},
+      {"a copy that cannot be read",
+       {{"Box\\a.xpb", plain}},
+       {"Box\\p.jpg", "Box\\q.jpg"},
+       plainMade,
+       [](const std::string& c) {
+         std::string path = c + "a00000" + kPictureFolder + "q.jpg";
+         QV::RemoveFile(path.c_str());
+         MakeFolders(path);
+       },
+       {"lost picture: {src}Box\\q.jpg: copy cannot be read ({cat}a00000\\DCIM\\100QVIMG\\q.jpg)"}},
       {"a comment not written",
        {{"Box\\a.xpb", plain}},
        {"Box\\p.jpg", "Box\\q.jpg"},
