@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "albumstore/album_file.h"
 #include "albumstore/buff_arc.h"
@@ -157,6 +158,7 @@ class Checker {
     EntryMap entries = Entries(root_);
     for (const auto& [name, entry] : entries) {
       if (entry.attributes.folder && IsAlbumFolderName(name)) {
+        foundByName_[name] = found_.size();
         found_.push_back(Find(name));
       } else if (name != albumListName_ || entry.attributes.folder) {
         Report("unexpected: " + root_ + name);
@@ -242,10 +244,9 @@ class Checker {
   }
 
   FoundAlbum* Unmatched(const std::string& name) {
-    for (FoundAlbum& album : found_) {
-      if (!album.matched && album.name == name) return &album;
-    }
-    return nullptr;
+    auto found = foundByName_.find(name);
+    if (found == foundByName_.end() || found_[found->second].matched) return nullptr;
+    return &found_[found->second];
   }
 
   static FoundAlbum* Claim(FoundAlbum* album) {
@@ -389,6 +390,9 @@ class Checker {
   std::string root_, albumList_, albumListName_;
   CheckResult& result_;
   std::vector<FoundAlbum> found_;
+  // Looked up once or twice for every album: a category of thousands of albums is not walked
+  // for each.
+  std::unordered_map<std::string, size_t> foundByName_;
 };
 
 }  // namespace
