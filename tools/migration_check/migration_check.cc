@@ -40,24 +40,25 @@ EntryMap Entries(const std::string& folder) {
   return entries;
 }
 
-enum class Comparison { kSame, kDiffer, kUnreadable };
+enum class Comparison { kSame, kDiffer, kAUnreadable, kBUnreadable };
 
 // Compares two files in pieces, so that a large picture is never held whole.
 Comparison CompareFiles(const std::string& a, const std::string& b, int64_t& length) {
   platform::Env& env = platform::env();
   auto fileA = env.OpenFile(a, platform::OpenMode::kRead);
+  if (!fileA) return Comparison::kAUnreadable;
   auto fileB = env.OpenFile(b, platform::OpenMode::kRead);
-  if (!fileA || !fileB) return Comparison::kUnreadable;
+  if (!fileB) return Comparison::kBUnreadable;
   constexpr size_t kPiece = 1 << 16;
   auto bufferA = std::make_unique<char[]>(kPiece), bufferB = std::make_unique<char[]>(kPiece);
   length = 0;
   for (;;) {
     size_t gotA = 0, gotB = 0;
-    if (!fileA->Read(bufferA.get(), kPiece, &gotA)) return Comparison::kUnreadable;
+    if (!fileA->Read(bufferA.get(), kPiece, &gotA)) return Comparison::kAUnreadable;
     // Files may give fewer bytes than asked before their end: fill B up to what A gave.
     while (gotB < gotA) {
       size_t more = 0;
-      if (!fileB->Read(bufferB.get() + gotB, gotA - gotB, &more)) return Comparison::kUnreadable;
+      if (!fileB->Read(bufferB.get() + gotB, gotA - gotB, &more)) return Comparison::kBUnreadable;
       if (more == 0) break;
       gotB += more;
     }
@@ -66,7 +67,7 @@ Comparison CompareFiles(const std::string& a, const std::string& b, int64_t& len
     }
     if (gotA == 0) {
       size_t extra = 0;
-      if (!fileB->Read(bufferB.get(), 1, &extra)) return Comparison::kUnreadable;
+      if (!fileB->Read(bufferB.get(), 1, &extra)) return Comparison::kBUnreadable;
       return extra == 0 ? Comparison::kSame : Comparison::kDiffer;
     }
     length += static_cast<int64_t>(gotA);
@@ -344,7 +345,8 @@ class Checker {
 
   void CheckCopy(const HeldPicture& picture, const std::string& copy) {
     int64_t length = 0;
-    switch (CompareFiles(picture.path, copy, length)) {
+    Comparison comparison = CompareFiles(picture.path, copy, length);
+    switch (comparison) {
       case Comparison::kSame:
         ++result_.pictures;
         result_.bytes += length;
@@ -352,12 +354,17 @@ class Checker {
       case Comparison::kDiffer:
         Lose({false, picture.path, Shortfall::kCopyDiffers, copy, ""});
         return;
-      case Comparison::kUnreadable:
-        // The picture itself was readable when the photo boxes were read: it is the copy that
-        // is missing or cannot be read.
-        bool there = platform::env().GetAttributes(copy).has_value();
-        Lose({false, picture.path,
-              there ? Shortfall::kCopyUnreadable : Shortfall::kPictureNotCopied, copy, ""});
+      case Comparison::kAUnreadable:
+      case Comparison::kBUnreadable:
+        if (!platform::env().GetAttributes(copy)) {
+          Lose({false, picture.path, Shortfall::kPictureNotCopied, copy, ""});
+        } else if (comparison == Comparison::kBUnreadable) {
+          Lose({false, picture.path, Shortfall::kCopyUnreadable, copy, ""});
+        } else {
+          // The picture cannot be read now, so its copy cannot be judged: a difference, but
+          // not a loss that could be named.
+          Report("picture cannot be read to compare: " + picture.path + " (" + copy + ")");
+        }
         return;
     }
   }
