@@ -11,8 +11,8 @@
 namespace extraction {
 namespace {
 
-// Paths are compared in the form the system gives them: "C:/Box", "C:\\Box\\\\" and "C:\Box\."
-// are one folder. A path the system cannot form is taken as given.
+// Paths are compared in the form the system gives them: C:/Box/, C:\Box\\ and C:\Box\.\ are one
+// folder in it. A path the system cannot form is taken as given.
 std::string FullForm(const std::string& path) {
   return platform::env().FullPathName(path).value_or(path);
 }
@@ -46,8 +46,9 @@ class ContentsReader {
       return {record.name, "", Shortfall::kNameRefused};
     }
     std::string path = FullForm(folder + record.name);
-    if (GetPathKind(path) != PathKind::File)
+    if (GetPathKind(path) != PathKind::File) {
       return {record.name, path, Shortfall::kPictureFileMissing};
+    }
     HeldPicture& picture = PictureAt(path);
     if (record.hasText) {
       picture.comment = record.text;
