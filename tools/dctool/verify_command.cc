@@ -1,7 +1,10 @@
 // dctool verify [--album-list NAME] CATEGORY-FOLDER PHOTOBOX-FILE...: checks a migrated category
-// folder against the photo-box files it came from, in the order the migration took them. Prints
-// one line per difference and a summary; exits with 0 when everything is there as it should be,
-// 1 on any difference, 2 when the photo boxes or the category folder cannot be read.
+// folder against the photo-box files it came from, in the order the migration took them. What
+// must be there is read from the photo boxes alone (every picture that exists, every comment of
+// such a picture), so a picture or comment the migration dropped is reported as a loss with its
+// reason, whichever rule dropped it. Prints one line per difference and a summary; exits with 0
+// when everything is there as it should be, 1 on any difference, 2 when the photo boxes or the
+// category folder cannot be read.
 //
 // --album-list names the category's album list file when the settings give it another name.
 // Paths are in the build's own form: Windows paths on Windows, the file system's on Linux.
@@ -9,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "extraction/collection_contents.h"
 #include "tools/dctool/commands.h"
 #include "tools/dctool/console_output.h"
-#include "tools/migration_check/expected_albums.h"
 #include "tools/migration_check/migration_check.h"
 
 namespace dctool {
@@ -37,15 +40,35 @@ int UsageError() {
   return kUnreadable;
 }
 
-void PrintSummary(size_t photoBoxes, const migration_check::CheckResult& result) {
+// Records that name no picture are no loss: the summary counts them so that a user who finds
+// fewer pictures than records learns why.
+void PrintRecordsWithoutPicture(const extraction::CollectionContents& contents) {
+  int missing = 0, refused = 0;
+  for (const auto& box : contents.photoBoxes) {
+    for (const auto& record : box.records) {
+      if (record.noPicture == extraction::Shortfall::kPictureFileMissing) ++missing;
+      if (record.noPicture == extraction::Shortfall::kNameRefused) ++refused;
+    }
+  }
+  if (missing + refused == 0) return;
+  PrintReadable("records that name no picture (not losses): " + std::to_string(missing + refused) +
+                " (" + extraction::ShortfallText(extraction::Shortfall::kPictureFileMissing) +
+                ": " + std::to_string(missing) + ", " +
+                extraction::ShortfallText(extraction::Shortfall::kNameRefused) + ": " +
+                std::to_string(refused) + ")");
+}
+
+void PrintSummary(const extraction::CollectionContents& contents,
+                  const migration_check::CheckResult& result) {
   char line[320];
   std::snprintf(line, sizeof line,
                 "photo boxes: %zu, albums: %d of %d, pictures: %d of %d, comments: %d of %d, "
                 "bytes: %lld",
-                photoBoxes, result.albums, result.expectedAlbums, result.pictures,
+                contents.photoBoxes.size(), result.albums, result.expectedAlbums, result.pictures,
                 result.expectedPictures, result.comments, result.expectedComments,
                 static_cast<long long>(result.bytes));
   PrintReadable(line);
+  PrintRecordsWithoutPicture(contents);
   if (result.differences.empty()) {
     PrintReadable("verified: the migration is complete");
   } else {
@@ -68,20 +91,21 @@ int Verify(const Arguments& arguments) {
   if (paths.size() < 2) return UsageError();
   std::vector<std::string> photoBoxes(paths.begin() + 1, paths.end());
 
-  migration_check::ExpectedMigration expected = migration_check::ExpectAlbums(photoBoxes);
-  if (!expected.unreadable.empty()) {
-    std::fprintf(stderr, "dctool: %s: cannot be opened as a photo box\n",
-                 expected.unreadable.c_str());
-    return kUnreadable;
+  extraction::CollectionContents contents = extraction::ReadCollectionContents(photoBoxes);
+  for (const extraction::PhotoBoxContents& box : contents.photoBoxes) {
+    if (!box.opened) {
+      std::fprintf(stderr, "dctool: %s: cannot be opened as a photo box\n", box.path.c_str());
+      return kUnreadable;
+    }
   }
   migration_check::CheckResult result =
-      migration_check::CheckMigration(paths[0], expected.albums, albumList);
+      migration_check::CheckMigration(paths[0], contents.albums, albumList);
   if (!result.readable) {
     std::fprintf(stderr, "dctool: %s: not a folder that can be read\n", paths[0].c_str());
     return kUnreadable;
   }
   for (const std::string& difference : result.differences) PrintReadable(difference);
-  PrintSummary(photoBoxes.size(), result);
+  PrintSummary(contents, result);
   return result.differences.empty() ? 0 : kDifferences;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "albumstore/album_file.h"
 #include "albumstore/buff_arc.h"
@@ -22,6 +23,9 @@ constexpr char kAlbumFileName[] = "__album.fal";
 constexpr char kPictureFolder[] = "DCIM\\100QVIMG\\";
 constexpr char kCommentExtension[] = ".fzt";
 
+using extraction::HeldAlbum;
+using extraction::HeldPicture;
+using extraction::Shortfall;
 using EntryMap = std::map<std::string, platform::DirEntry>;
 
 // The entries of a folder (given with a trailing backslash) by name; none for an empty folder
@@ -36,24 +40,25 @@ EntryMap Entries(const std::string& folder) {
   return entries;
 }
 
-enum class Comparison { kSame, kDiffer, kUnreadable };
+enum class Comparison { kSame, kDiffer, kAUnreadable, kBUnreadable };
 
 // Compares two files in pieces, so that a large picture is never held whole.
 Comparison CompareFiles(const std::string& a, const std::string& b, int64_t& length) {
   platform::Env& env = platform::env();
   auto fileA = env.OpenFile(a, platform::OpenMode::kRead);
+  if (!fileA) return Comparison::kAUnreadable;
   auto fileB = env.OpenFile(b, platform::OpenMode::kRead);
-  if (!fileA || !fileB) return Comparison::kUnreadable;
+  if (!fileB) return Comparison::kBUnreadable;
   constexpr size_t kPiece = 1 << 16;
   auto bufferA = std::make_unique<char[]>(kPiece), bufferB = std::make_unique<char[]>(kPiece);
   length = 0;
   for (;;) {
     size_t gotA = 0, gotB = 0;
-    if (!fileA->Read(bufferA.get(), kPiece, &gotA)) return Comparison::kUnreadable;
+    if (!fileA->Read(bufferA.get(), kPiece, &gotA)) return Comparison::kAUnreadable;
     // Files may give fewer bytes than asked before their end: fill B up to what A gave.
     while (gotB < gotA) {
       size_t more = 0;
-      if (!fileB->Read(bufferB.get() + gotB, gotA - gotB, &more)) return Comparison::kUnreadable;
+      if (!fileB->Read(bufferB.get() + gotB, gotA - gotB, &more)) return Comparison::kBUnreadable;
       if (more == 0) break;
       gotB += more;
     }
@@ -62,7 +67,7 @@ Comparison CompareFiles(const std::string& a, const std::string& b, int64_t& len
     }
     if (gotA == 0) {
       size_t extra = 0;
-      if (!fileB->Read(bufferB.get(), 1, &extra)) return Comparison::kUnreadable;
+      if (!fileB->Read(bufferB.get(), 1, &extra)) return Comparison::kBUnreadable;
       return extra == 0 ? Comparison::kSame : Comparison::kDiffer;
     }
     length += static_cast<int64_t>(gotA);
@@ -101,26 +106,32 @@ bool IsAlbumFolderName(const std::string& name) {
          std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The files an album must hold besides its album file: the picture copies by name, with their
-// sources, and the comment files by name, with their pictures' sources and texts. A later
-// picture of the same name replaces the earlier copy, and a later comment the earlier comment
-// file of the same name; a picture without comment leaves it be.
-struct AlbumFiles {
-  std::map<std::string, std::string> copies;
-  std::map<std::string, std::pair<std::string, std::string>> notes;
-};
+// The name of a picture's comment file in its album folder.
+std::string CommentFileName(const std::string& fileName) {
+  return QV::ChangeExtension(fileName.c_str(), kCommentExtension).TextOrEmpty();
+}
 
-AlbumFiles FilesOf(const ExpectedAlbum& album) {
-  AlbumFiles files;
-  for (const ExpectedPicture& picture : album.pictures) {
-    files.copies[picture.fileName] = picture.sourcePath;
-    if (picture.comment && !picture.comment->empty()) {
-      std::string name =
-          QV::ChangeExtension(picture.fileName.c_str(), kCommentExtension).TextOrEmpty();
-      files.notes[name] = {picture.sourcePath, *picture.comment};
-    }
+// The commented pictures of an album by their comment file's name in capitals: names that
+// differ only in letter case are one file on the destination's file system.
+using CommentSharers = std::map<std::string, std::vector<const HeldPicture*>>;
+
+CommentSharers CommentSharersOf(const HeldAlbum& album) {
+  CommentSharers sharers;
+  for (const HeldPicture& picture : album.pictures) {
+    if (picture.comment.empty()) continue;
+    sharers[platform::env().ToUpper(CommentFileName(picture.fileName))].push_back(&picture);
   }
-  return files;
+  return sharers;
+}
+
+// True when a comment file holds the comment of another of the pictures that need it: their
+// comments needed one file and only one could have it.
+bool HoldsAnotherPicturesComment(const std::vector<const HeldPicture*>& sharers,
+                                 const HeldPicture& picture, const QV::QV_String& stored) {
+  for (const HeldPicture* other : sharers) {
+    if (other != &picture && stored == AsStored(other->comment)) return true;
+  }
+  return false;
 }
 
 struct FoundAlbum {
@@ -140,7 +151,7 @@ class Checker {
         albumListName_(albumListName),
         result_(result) {}
 
-  void Run(const std::vector<ExpectedAlbum>& albums) {
+  void Run(const std::vector<HeldAlbum>& albums) {
     if (!QV::FolderExists(root_.c_str())) {
       result_.readable = false;
       return;
@@ -148,6 +159,7 @@ class Checker {
     EntryMap entries = Entries(root_);
     for (const auto& [name, entry] : entries) {
       if (entry.attributes.folder && IsAlbumFolderName(name)) {
+        foundByName_[name] = found_.size();
         found_.push_back(Find(name));
       } else if (name != albumListName_ || entry.attributes.folder) {
         Report("unexpected: " + root_ + name);
@@ -158,16 +170,19 @@ class Checker {
       Report("missing album list: " + albumList_);
     }
     result_.expectedAlbums = static_cast<int>(albums.size());
-    for (const ExpectedAlbum& album : albums) {
-      AlbumFiles files = FilesOf(album);
-      result_.expectedPictures += static_cast<int>(files.copies.size());
-      result_.expectedComments += static_cast<int>(files.notes.size());
+    for (const HeldAlbum& album : albums) {
+      for (const HeldPicture& picture : album.pictures) {
+        ++result_.expectedPictures;
+        if (!picture.comment.empty()) ++result_.expectedComments;
+      }
     }
     CheckAlbumIds(albums.size());
+    std::vector<FoundAlbum*> matches = MatchAll(albums);
     for (size_t i = 0; i < albums.size(); ++i) {
-      FoundAlbum* album = Match(albums[i], i);
+      FoundAlbum* album = matches[i];
       if (album == nullptr) {
-        Report("missing album: " + albums[i].title + " (from " + albums[i].sourceFolder + ")");
+        Report("missing album: " + albums[i].title + " (from " + albums[i].folder + ")");
+        LoseAlbum(albums[i]);
       } else {
         CheckAlbum(albums[i], *album);
       }
@@ -183,6 +198,21 @@ class Checker {
  private:
   void Report(const std::string& line) { result_.differences.push_back(line); }
 
+  void Lose(Loss loss) {
+    Report(LossLine(loss));
+    result_.losses.push_back(std::move(loss));
+  }
+
+  // Every picture and comment of an album that was not made.
+  void LoseAlbum(const HeldAlbum& album) {
+    for (const HeldPicture& picture : album.pictures) {
+      Lose({false, picture.path, Shortfall::kPictureNotCopied, "", ""});
+      if (!picture.comment.empty()) {
+        Lose({true, picture.path, Shortfall::kCommentMissing, "", ""});
+      }
+    }
+  }
+
   FoundAlbum Find(const std::string& name) {
     FoundAlbum album;
     album.name = name;
@@ -194,19 +224,44 @@ class Checker {
     return album;
   }
 
-  // The album found for the expected one: one of its title, the one at its own number when
-  // that fits, else the one that holds most of its pictures; failing those, whatever album has
-  // its number, so that a damaged album file is named as such.
-  FoundAlbum* Match(const ExpectedAlbum& expected, size_t index) {
-    char ownName[16];
-    std::snprintf(ownName, sizeof ownName, "a%05zu", index);
+  // The album made for each expected one: first, for each, an album of its title (the one at
+  // its own number when there is one such, else the one that holds most of its pictures); then,
+  // for one still without, whatever album is left at its own number, so that a damaged album
+  // file is named as such. An album that was not made takes no other's album: the titles are
+  // matched for all before any number is.
+  std::vector<FoundAlbum*> MatchAll(const std::vector<HeldAlbum>& albums) {
+    std::vector<FoundAlbum*> matches(albums.size(), nullptr);
+    for (size_t i = 0; i < albums.size(); ++i) matches[i] = MatchByTitle(albums[i], i);
+    for (size_t i = 0; i < albums.size(); ++i) {
+      if (matches[i] == nullptr) matches[i] = Claim(Unmatched(AlbumName(i)));
+    }
+    return matches;
+  }
+
+  static std::string AlbumName(size_t index) {
+    char name[24];
+    std::snprintf(name, sizeof name, "a%05zu", index);
+    return name;
+  }
+
+  FoundAlbum* Unmatched(const std::string& name) {
+    auto found = foundByName_.find(name);
+    if (found == foundByName_.end() || found_[found->second].matched) return nullptr;
+    return &found_[found->second];
+  }
+
+  static FoundAlbum* Claim(FoundAlbum* album) {
+    if (album != nullptr) album->matched = true;
+    return album;
+  }
+
+  FoundAlbum* MatchByTitle(const HeldAlbum& expected, size_t index) {
+    FoundAlbum* own = Unmatched(AlbumName(index));
+    if (own != nullptr && own->title == expected.title) return Claim(own);
     FoundAlbum* best = nullptr;
-    FoundAlbum* own = nullptr;
     size_t bestShared = 0;
     for (FoundAlbum& album : found_) {
-      if (album.matched) continue;
-      if (album.name == ownName) own = &album;
-      if (album.title != expected.title) continue;
+      if (album.matched || album.title != expected.title) continue;
       size_t shared = 0;
       for (const auto& picture : expected.pictures) {
         shared += album.pictureNames.count(picture.fileName);
@@ -216,9 +271,7 @@ class Checker {
         bestShared = shared;
       }
     }
-    if (own != nullptr && (own->title == expected.title || best == nullptr)) best = own;
-    if (best != nullptr) best->matched = true;
-    return best;
+    return Claim(best);
   }
 
   // The list file numbers the albums 0 to n - 1.
@@ -232,7 +285,7 @@ class Checker {
     }
   }
 
-  void CheckAlbum(const ExpectedAlbum& expected, FoundAlbum& album) {
+  void CheckAlbum(const HeldAlbum& expected, FoundAlbum& album) {
     ++result_.albums;
     if (!album.title) {
       Report("album file " + album.titleProblem + ": " + album.folder + kAlbumFileName);
@@ -268,70 +321,99 @@ class Checker {
     }
   }
 
-  void CheckPictures(const ExpectedAlbum& expected, const std::string& folder) {
-    AlbumFiles files = FilesOf(expected);
-    const auto& [copies, notes] = files;
-    for (const auto& [name, source] : copies) CheckCopy(source, folder + kPictureFolder + name);
+  void CheckPictures(const HeldAlbum& expected, const std::string& folder) {
+    std::set<std::string> copies, comments;
+    CommentSharers sharers = CommentSharersOf(expected);
+    for (const HeldPicture& picture : expected.pictures) {
+      copies.insert(picture.fileName);
+      CheckCopy(picture, folder + kPictureFolder + picture.fileName);
+      if (picture.comment.empty()) continue;
+      std::string commentFile = CommentFileName(picture.fileName);
+      comments.insert(commentFile);
+      CheckComment(picture, sharers[platform::env().ToUpper(commentFile)], folder + commentFile);
+    }
     for (const auto& [name, entry] : Entries(folder + kPictureFolder)) {
       if (!copies.count(name)) Report("unexpected: " + folder + kPictureFolder + name);
     }
-    for (const auto& [name, note] : notes) CheckComment(note.first, note.second, folder + name);
     for (const auto& [name, entry] : Entries(folder)) {
       bool known =
-          name == kAlbumFileName || notes.count(name) ||
+          name == kAlbumFileName || comments.count(name) ||
           (entry.attributes.folder && (name == "DCIM" || name == "srcimg" || name == "thumbnale"));
       if (!known) Report("unexpected: " + folder + name);
     }
   }
 
-  void CheckCopy(const std::string& source, const std::string& copy) {
+  void CheckCopy(const HeldPicture& picture, const std::string& copy) {
     int64_t length = 0;
-    switch (CompareFiles(source, copy, length)) {
+    Comparison comparison = CompareFiles(picture.path, copy, length);
+    switch (comparison) {
       case Comparison::kSame:
         ++result_.pictures;
         result_.bytes += length;
         return;
       case Comparison::kDiffer:
-        Report("picture differs: " + copy + " (from " + source + ")");
+        Lose({false, picture.path, Shortfall::kCopyDiffers, copy, ""});
         return;
-      case Comparison::kUnreadable:
+      case Comparison::kAUnreadable:
+      case Comparison::kBUnreadable:
         if (!platform::env().GetAttributes(copy)) {
-          Report("missing picture: " + copy + " (from " + source + ")");
+          Lose({false, picture.path, Shortfall::kPictureNotCopied, copy, ""});
+        } else if (comparison == Comparison::kBUnreadable) {
+          Lose({false, picture.path, Shortfall::kCopyUnreadable, copy, ""});
         } else {
-          Report("picture cannot be read: " + copy + " (from " + source + ")");
+          // The picture cannot be read now, so its copy cannot be judged: a difference, but
+          // not a loss that could be named.
+          Report("picture cannot be read to compare: " + picture.path + " (" + copy + ")");
         }
         return;
     }
   }
 
-  void CheckComment(const std::string& source, const std::string& comment,
+  void CheckComment(const HeldPicture& picture, const std::vector<const HeldPicture*>& sharers,
                     const std::string& path) {
     QV::FileBuffer file;
     if (!QV::ReadWholeFile(path.c_str(), file)) {
-      Report("missing comment: " + path + " (for " + source + ")");
+      // The work area holds no comment of a picture below its photo box's folder, so the
+      // converter finds none to write.
+      Shortfall reason = picture.commentFromSubFolder ? Shortfall::kCommentInSubFolder
+                                                      : Shortfall::kCommentMissing;
+      Lose({true, picture.path, reason, path, ""});
       return;
     }
     QV::QV_String stored;
-    std::string reason;
+    std::string damage;
     if (!QV::ReadCommentFile(std::string_view(file.data(), static_cast<size_t>(file.size() - 1)),
-                             stored, reason)) {
-      Report("comment file damaged: " + path + ": " + reason);
-    } else if (!(stored == AsStored(comment))) {
-      Report("comment differs: " + path + " (for " + source + ")");
-    } else {
+                             stored, damage)) {
+      Lose({true, picture.path, Shortfall::kCommentFileDamaged, path, damage});
+    } else if (stored == AsStored(picture.comment)) {
       ++result_.comments;
+    } else if (HoldsAnotherPicturesComment(sharers, picture, stored)) {
+      Lose({true, picture.path, Shortfall::kCommentSharesFile, path, ""});
+    } else {
+      Lose({true, picture.path, Shortfall::kCommentDiffers, path, ""});
     }
   }
 
   std::string root_, albumList_, albumListName_;
   CheckResult& result_;
   std::vector<FoundAlbum> found_;
+  // Looked up once or twice for every album: a category of thousands of albums is not walked
+  // for each.
+  std::unordered_map<std::string, size_t> foundByName_;
 };
 
 }  // namespace
 
+std::string LossLine(const Loss& loss) {
+  std::string line = std::string(loss.comment ? "lost comment: " : "lost picture: ") +
+                     loss.picture + ": " + extraction::ShortfallText(loss.reason);
+  if (!loss.detail.empty()) line += ": " + loss.detail;
+  if (!loss.where.empty()) line += " (" + loss.where + ")";
+  return line;
+}
+
 CheckResult CheckMigration(const std::string& categoryFolder,
-                           const std::vector<ExpectedAlbum>& albums,
+                           const std::vector<extraction::HeldAlbum>& albums,
                            const std::string& albumListName) {
   CheckResult result;
   Checker(categoryFolder, albumListName, result).Run(albums);

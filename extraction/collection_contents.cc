@@ -1,0 +1,93 @@
+#include "extraction/collection_contents.h"
+
+#include <unordered_map>
+#include <utility>
+
+#include "extraction/path_helpers.h"
+#include "extraction/picture_records.h"
+#include "extraction/record_name.h"
+#include "platform/env.h"
+
+namespace extraction {
+namespace {
+
+// Paths are compared in the form the system gives them: C:/Box/, C:\Box\\ and C:\Box\.\ are one
+// folder in it. A path the system cannot form is taken as given.
+std::string FullForm(const std::string& path) {
+  return platform::env().FullPathName(path).value_or(path);
+}
+
+// A folder's last name; a drive's root, which has none, goes by its drive ("D:").
+std::string TitleOf(const std::string& folder) {
+  std::string withoutSeparator = folder.substr(0, folder.size() - 1);
+  std::string name = FileNameOf(withoutSeparator);
+  return name.empty() ? withoutSeparator : name;
+}
+
+class ContentsReader {
+ public:
+  void Read(const std::string& photoBoxFile) {
+    PhotoBoxContents box;
+    box.path = FullForm(photoBoxFile);
+    std::string folder = DirectoryOf(box.path);
+    box.opened = ReadPictureRecords(box.path, [&](const PictureRecord& record) {
+      box.records.push_back(Take(box.path, folder, record));
+    });
+    contents_.photoBoxes.push_back(std::move(box));
+  }
+
+  CollectionContents Contents() && { return std::move(contents_); }
+
+ private:
+  RecordContents Take(const std::string& photoBox, const std::string& folder,
+                      const PictureRecord& record) {
+    RecordNamePlace place = PlaceOfRecordName(record.name);
+    if (place != RecordNamePlace::kInFolder && place != RecordNamePlace::kInSubFolder) {
+      return {record.name, "", Shortfall::kNameRefused};
+    }
+    std::string path = FullForm(folder + record.name);
+    if (GetPathKind(path) != PathKind::File) {
+      return {record.name, path, Shortfall::kPictureFileMissing};
+    }
+    HeldPicture& picture = PictureAt(path);
+    if (record.hasText) {
+      picture.comment = record.text;
+      picture.commentPhotoBox = photoBox;
+      picture.commentRecord = record.name;
+      picture.commentFromSubFolder = DirectoryOf(path) != folder;
+    }
+    return {record.name, path, std::nullopt};
+  }
+
+  HeldPicture& PictureAt(const std::string& path) {
+    auto [picture, added] = pictureAt_.try_emplace(path);
+    if (added) {
+      std::string folder = DirectoryOf(path);
+      auto [album, newAlbum] = albumOf_.try_emplace(folder, contents_.albums.size());
+      if (newAlbum) contents_.albums.push_back({TitleOf(folder), folder, {}});
+      std::vector<HeldPicture>& pictures = contents_.albums[album->second].pictures;
+      picture->second = {album->second, pictures.size()};
+      HeldPicture held;
+      held.path = path;
+      held.fileName = FileNameOf(path);
+      pictures.push_back(std::move(held));
+    }
+    auto [album, index] = picture->second;
+    return contents_.albums[album].pictures[index];
+  }
+
+  CollectionContents contents_;
+  // Folder to album, and picture path to album and place in it, compared byte for byte.
+  std::unordered_map<std::string, size_t> albumOf_;
+  std::unordered_map<std::string, std::pair<size_t, size_t>> pictureAt_;
+};
+
+}  // namespace
+
+CollectionContents ReadCollectionContents(const std::vector<std::string>& photoBoxFiles) {
+  ContentsReader reader;
+  for (const std::string& file : photoBoxFiles) reader.Read(file);
+  return std::move(reader).Contents();
+}
+
+}  // namespace extraction
