@@ -129,7 +129,8 @@ bool MakeFolder(const char* path) {
   return false;
 }
 
-QV_String CreateCategoryFolder(const char* dataFolder, int32_t& number) {
+QV_String CreateCategoryFolder(const char* dataFolder, const std::vector<int32_t>& listed,
+                               int32_t& number) {
   number = -1;
   // Without a data folder the category would land in the root of the current drive.
   if (dataFolder == nullptr || *dataFolder == '\0') {
@@ -143,6 +144,7 @@ QV_String CreateCategoryFolder(const char* dataFolder, int32_t& number) {
     ShowMessage(kListFailedKey);
     return QV_String();
   }
+  for (int32_t taken : listed) used.Add(taken);
   number = SmallestUnused(used);
   QV_String path = CategoryFolderPath(folder, number);
   if (!MakeFolder(path.Text())) return QV_String();

@@ -1,10 +1,11 @@
-// Makes a finished category known to the destination application: switches its category view on,
-// lists the category in the category file under a title no other category has, and tells the
-// user that title.
+// Makes a finished category known to the destination application: lists the category in the
+// category file under a title no other category has, switches its category view on, and tells
+// the user that title.
 #ifndef CONVERTER_CATEGORY_REGISTRATION_H_
 #define CONVERTER_CATEGORY_REGISTRATION_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "converter/destination_paths.h"
 
@@ -13,13 +14,19 @@ namespace QV {
 // Candidate titles and the success message are formatted into a buffer of this size; longer
 // texts are cut to fit.
 inline constexpr int32_t kRegistrationTextBufferSize = 2000;
+// The message of a registration that failed: the album store is as it was.
+inline constexpr const char* kRegistrationFailedKey = "ERR_DSTCATEGORYFILE";
 
-// Registers category number `number`. Writes the category switch, then "IDTBL" and the new
-// "TITLE" of the category file, then shows "SUCCESS_CONVERTED" with the chosen title. Without a
-// configured title ("DSTCATEGORYTITLE") only the switch is written. False, with nothing shown,
-// when a write fails or a file it changes cannot be read: the configuration file and the
-// category file are then as they were, since albums the destination does not list cannot be
-// found by the user.
+// The numbers the category file lists, which a new category must not take even where their
+// folders are gone; empty when the file lists none or cannot be read.
+std::vector<int32_t> ListedCategoryNumbers(const DestinationPaths& paths);
+
+// Registers category number `number`. The category file gains the number in "IDTBL" and the new
+// "TITLE" together, in one replacement of the whole file; then the category switch is written
+// and "SUCCESS_CONVERTED" shown with the chosen title. Without a configured title
+// ("DSTCATEGORYTITLE") only the switch is written. False, with nothing shown and the category
+// file as it was, when the file cannot be read whole or replaced, or already lists the number.
+// The switch only turns a view on: its failure is ignored.
 bool RegisterCategory(const DestinationPaths& paths, int32_t number);
 
 }  // namespace QV

@@ -81,9 +81,11 @@ const char* FailureMessageKey(int32_t result) {
   }
 }
 
-void ReportFailure(int32_t result, const QV_String& categoryFolder) {
+// A settings file kept from an earlier version may lack a newer message: the general one stands
+// in for it.
+void ReportFailure(const char* messageKey, const QV_String& categoryFolder) {
   RemoveTree(categoryFolder.Text());
-  ShowMessage(FailureMessageKey(result));
+  ShowMessage(messageKey, "ERR_MAINCOPY");
   // Once more after the box: whatever held a file of the folder open may have let go meanwhile.
   RemoveTree(categoryFolder.Text());
 }
@@ -126,23 +128,23 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
     return earlyExit();
   }
   int32_t categoryNumber = -1;
-  QV_String categoryFolder = CreateCategoryFolder(paths.dataFolder.TextOrEmpty(), categoryNumber);
+  QV_String categoryFolder = CreateCategoryFolder(paths.dataFolder.TextOrEmpty(),
+                                                  ListedCategoryNumbers(paths), categoryNumber);
   if (categoryFolder.IsAbsent()) return earlyExit();  // the user has been told why
 
   RecordUnfinishedCategory(categoryFolder, CategoryFilePath(paths));
   int32_t result = ConvertAlbums(parent, table, categoryFolder);
+  const char* failure = result == MoveDirThread::kDone ? nullptr : FailureMessageKey(result);
   // Albums the destination does not list cannot be found: a category that cannot be registered
   // is taken back like one that could not be made.
-  if (result == MoveDirThread::kDone && !RegisterCategory(paths, categoryNumber)) {
-    result = MoveDirThread::kFailed;
+  if (failure == nullptr && !RegisterCategory(paths, categoryNumber)) {
+    failure = kRegistrationFailedKey;
   }
-  if (result != MoveDirThread::kDone) ReportFailure(result, categoryFolder);
-  if (result == MoveDirThread::kDone || !FolderExists(categoryFolder.Text())) {
-    CloseUnfinishedCategory();
-  }
+  if (failure != nullptr) ReportFailure(failure, categoryFolder);
+  if (failure == nullptr || !FolderExists(categoryFolder.Text())) CloseUnfinishedCategory();
   library.Clean();
   list.RemoveUnlessKept();
-  return result == MoveDirThread::kDone;
+  return failure == nullptr;
 }
 
 }  // namespace QV

@@ -53,6 +53,11 @@ void ShowMessage(const char* key) { ShowWarning(ReadSetting("MESSAGE", key)); }
 
 bool ConfirmMessage(const char* key) { return AskYesNo(ReadSetting("MESSAGE", key)); }
 
+void ShowMessage(const char* key, const char* fallbackKey) {
+  QV_String text = ReadSetting("MESSAGE", key);
+  ShowWarning(text.IsAbsent() ? ReadSetting("MESSAGE", fallbackKey) : text);
+}
+
 QV_String FormatTemplate(const QV_String& pattern, const char* argument) {
   if (pattern.IsAbsent()) return QV_String();
   platform::Env& env = platform::env();

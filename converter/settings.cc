@@ -30,11 +30,22 @@ QV_String ExpandLineBreaks(const std::string& value) {
   return QV_String(out.c_str(), static_cast<int32_t>(out.size()));
 }
 
+// The profile reader cuts a value to its buffer without saying so: cut, the value is
+// bufferSize - 1 bytes long, or one byte shorter where a double-byte character did not fit. A
+// value that long may have been cut, so it is read again into a buffer twice the size until it
+// is shorter.
+std::string ReadWholeValue(const char* section, const char* key, const char* path) {
+  platform::Env& env = platform::env();
+  for (size_t size = kSettingBufferSize;; size *= 2) {
+    std::string value = env.ReadProfileString(section, key, kMissingValueMarker, size, path);
+    if (value.size() + 2 < size) return value;
+  }
+}
+
 }  // namespace
 
 QV_String ReadIniString(const char* section, const char* key, const char* path) {
-  std::string value = platform::env().ReadProfileString(section, key, kMissingValueMarker,
-                                                        kSettingBufferSize, path);
+  std::string value = ReadWholeValue(section, key, path);
   if (value == kMissingValueMarker) return QV_String();
   return ExpandLineBreaks(value);
 }

@@ -8,15 +8,15 @@
 
 namespace QV {
 
-// Values are read into a buffer of this size, so at most 9,999 bytes of a value are seen.
+// The buffer a value is first read into; a value that fills it is read again into a larger one.
 inline constexpr int kSettingBufferSize = 10000;
 // What the profile reader returns for a missing key. A key whose value is this very text
 // therefore reads as absent too.
 inline constexpr const char* kMissingValueMarker = "errorString";
 inline constexpr const char* kSettingsFileName = "DataConv.ini";
 
-// The value of the key, absent when the file, section or key is missing. Each backslash
-// followed by 'n' becomes a line feed, so that message texts can span lines.
+// The whole value of the key, however long; absent when the file, section or key is missing.
+// Each backslash followed by 'n' becomes a line feed, so that message texts can span lines.
 QV_String ReadIniString(const char* section, const char* key, const char* path);
 // ReadIniString on a file of the settings folder (the program's folder, "Env\DataConv\").
 QV_String ReadSetting(const char* section, const char* key,

@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   paths.dataFolder = QV::QV_String(kDataFolder);
   paths.categoryFileName = QV::QV_String("category.ini");
   if (!QV::RegisterCategory(paths, number)) {
-    // Refused (a category list the file holds did not come back): nothing may have changed.
+    // Refused (the list names the number already): nothing may have changed.
     Check(fuzzing::ReadBytes(kConfigFile).empty(), "a refused registration changed the view");
     Check(fuzzing::ReadBytes(kCategoryFile) == file, "a refused registration changed the list");
     Check(boxes.shown.empty(), "a refused registration told of a success");

@@ -40,6 +40,9 @@ class File {
   virtual bool Write(const void* buffer, size_t n) = 0;
   virtual bool Seek(int64_t offset) = 0;  // from the start of the file
   virtual std::optional<int64_t> Length() = 0;
+  // Writes what was written so far through to the disk, so that it survives a power cut; false
+  // when that fails.
+  virtual bool Flush() = 0;
   virtual bool Close() = 0;
 };
 
@@ -124,7 +127,8 @@ class Env {
   virtual bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) = 0;
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
   // Renames, replacing an existing file at to in the same step (never a folder or a read-only
-  // file), so that no moment passes without a file of that name.
+  // file), so that no moment passes without a file of that name. The rename is on the disk when
+  // this returns: after a power cut the name holds the old file or the new one, whole.
   virtual bool RenameReplacing(const std::string& from, const std::string& to) = 0;
   // Attributes of the entry itself (a link is not followed); none when it does not exist.
   virtual std::optional<FileAttributes> GetAttributes(const std::string& path) = 0;
@@ -170,7 +174,9 @@ class Env {
   virtual bool IsWindowClassOpen(const std::string& className) = 0;
 
   // Profile (INI) files, with the semantics of GetPrivateProfileStringA: the value of the key,
-  // or defaultValue when the file, section or key is missing, cut to bufferSize - 1 bytes.
+  // or defaultValue when the file, section or key is missing, cut to bufferSize - 1 bytes
+  // without splitting a double-byte character (so a cut value is bufferSize - 1 or
+  // bufferSize - 2 bytes long).
   virtual std::string ReadProfileString(const std::string& section, const std::string& key,
                                         const std::string& defaultValue, size_t bufferSize,
                                         const std::string& path) = 0;

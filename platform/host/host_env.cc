@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
-#include <sys/file.h>
 #include <iconv.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +62,8 @@ class HostFile : public File {
     if (::fstat(fd_, &st) != 0) return std::nullopt;
     return st.st_size;
   }
+
+  bool Flush() override { return ::fsync(fd_) == 0; }
 
   bool Close() override {
     if (fd_ < 0) return true;
@@ -199,6 +201,16 @@ void SplitLast(const std::string& hostPath, std::string* folder, std::string* la
     *folder = slash == 0 ? "/" : hostPath.substr(0, slash);
     *last = hostPath.substr(slash + 1);
   }
+}
+
+// A rename is an entry of the folder: it reaches the disk with the folder's own data.
+void SyncFolderOf(const std::string& hostPath) {
+  std::string folder, last;
+  SplitLast(hostPath, &folder, &last);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 bool EnsureFolder(const std::string& hostPath) {
@@ -395,7 +407,11 @@ class HostEnv : public Env {
       return false;
     }
     if (Held().IsHeld(source)) return false;
-    return ::rename(source.c_str(), target.c_str()) == 0;
+    if (::rename(source.c_str(), target.c_str()) != 0) return false;
+    // Once renamed, the caller must hear so whatever the sync says: it would take the old file
+    // for still being in place.
+    SyncFolderOf(target);
+    return true;
   }
 
   std::optional<FileAttributes> GetAttributes(const std::string& path) override {

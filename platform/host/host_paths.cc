@@ -27,10 +27,6 @@ void SetRoot(const std::string& root) { RootStorage() = root; }
 
 const std::string& Root() { return RootStorage(); }
 
-bool IsLeadByte932(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 namespace {
 
 // The lower-case half of a double-byte letter pair, as the code of its upper-case partner;

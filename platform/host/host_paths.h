@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/code_page_932.h"
+
 namespace platform::host {
 
 // The folder that holds the drive folders; by default one per user under the temporary folder.
@@ -16,8 +18,7 @@ const std::string& Root();
 
 std::string ToHostPath(const std::string& windowsPath);
 
-// The fixed lead-byte table of code page 932.
-bool IsLeadByte932(unsigned char byte);
+using platform::IsLeadByte932;
 
 // Upper-cases the letters that have a case in code page 932 (ASCII, full-width Latin, Greek and
 // Cyrillic), stepping over double-byte characters as the Windows functions do.

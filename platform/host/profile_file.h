@@ -17,8 +17,9 @@ std::string ReadProfileString(const std::string& section, const std::string& key
                               const std::string& hostPath);
 
 // Sets the key, creating the file and the section as needed; no value deletes the key. Lines
-// other than the key's are kept; line ends become CRLF. The file is replaced whole, so a failed
-// write leaves the old one.
+// other than the key's are kept; line ends become CRLF (platform/profile_text.h). A write that
+// changes nothing leaves the file alone. The file is replaced whole, so a failed write leaves
+// the old one.
 bool WriteProfileString(const std::string& section, const std::string& key,
                         const std::optional<std::string>& value, const std::string& hostPath);
 

@@ -54,6 +54,8 @@ class Win32File : public File {
     return size.QuadPart;
   }
 
+  bool Flush() override { return FlushFileBuffers(handle_) != FALSE; }
+
   bool Close() override {
     if (handle_ == INVALID_HANDLE_VALUE) return true;
     BOOL ok = CloseHandle(handle_);
@@ -258,7 +260,8 @@ class Win32Env : public Env {
   }
 
   bool RenameReplacing(const std::string& from, const std::string& to) override {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    return MoveFileExW(win32::WidePath(from).c_str(), win32::WidePath(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
   }
 
   std::optional<FileAttributes> GetAttributes(const std::string& path) override {

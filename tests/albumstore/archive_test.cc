@@ -49,6 +49,7 @@ class FaultyFiles : public platform::EnvWrapper {
     }
     bool Seek(int64_t offset) override { return file_->Seek(offset); }
     std::optional<int64_t> Length() override { return file_->Length(); }
+    bool Flush() override { return file_->Flush(); }
     bool Close() override { return file_->Close() && !owner_.failClose_; }
 
    private:

@@ -70,12 +70,13 @@ class CategoryFolderTest : public ::testing::Test {
   ScriptedMessageBoxes boxes_;
 };
 
-TEST_F(CategoryFolderTest, TakesTheSmallestNumberNoCategoryFolderUses) {
+TEST_F(CategoryFolderTest, TakesTheSmallestNumberNoCategoryFolderUsesAndNoListNames) {
   struct Case {
     const char* name;
     std::vector<std::string> folders;
     std::vector<std::string> files;
     int32_t number;
+    std::vector<int32_t> listed = {};  // the numbers the category list names
   };
   const Case cases[] = {
       {"gaps and other names", {"a00000", "a00002", "abc", "a", "a1x", "b00001"}, {"a00003"}, 1},
@@ -83,6 +84,9 @@ TEST_F(CategoryFolderTest, TakesTheSmallestNumberNoCategoryFolderUses) {
       {"empty", {}, {}, 0},
       {"more or fewer digits", {"a0", "a000001", "a2"}, {}, 3},
       {"digits past 32 bits", {"a99999999999"}, {}, 0},
+      // A listed category whose folder is gone still owns its number and its title.
+      {"listed without its folder", {"a00000", "a00002"}, {}, 3, {0, 1, 2}},
+      {"listed only", {}, {}, 2, {1, 0, 5, -1, 2147483647}},
   };
   for (const Case& c : cases) {
     std::string data = dir_ / (std::string(c.name) + "\\");
@@ -90,7 +94,7 @@ TEST_F(CategoryFolderTest, TakesTheSmallestNumberNoCategoryFolderUses) {
     for (const auto& folder : c.folders) MakeFolders(data + folder);
     for (const auto& file : c.files) WriteFileBytes(data + file, "");
     int32_t number = -2;
-    QV_String made = QV::CreateCategoryFolder(data.c_str(), number);
+    QV_String made = QV::CreateCategoryFolder(data.c_str(), c.listed, number);
     char expected[16];
     std::snprintf(expected, sizeof expected, "a%05d\\", c.number);
     EXPECT_EQ(Show(made), data + expected) << c.name;
@@ -105,14 +109,14 @@ TEST_F(CategoryFolderTest, AfterA99999ComesASixDigitNumber) {
   MakeFolders(data);
   ListingOf hundredThousand(data + "*.*", 100000);
   int32_t number = -2;
-  EXPECT_EQ(Show(QV::CreateCategoryFolder(data.c_str(), number)), data + "a100000\\");
+  EXPECT_EQ(Show(QV::CreateCategoryFolder(data.c_str(), {}, number)), data + "a100000\\");
   EXPECT_EQ(number, 100000);
 }
 
 TEST_F(CategoryFolderTest, MakesAMissingDataFolderLevelByLevel) {
   std::string data = dir_ / "My Albums\\Data\\\x95\x5C\x8E\xA6\\";  // 表示: trail byte 0x5C
   int32_t number = -2;
-  EXPECT_EQ(Show(QV::CreateCategoryFolder(data.c_str(), number)), data + "a00000\\");
+  EXPECT_EQ(Show(QV::CreateCategoryFolder(data.c_str(), {}, number)), data + "a00000\\");
   EXPECT_EQ(number, 0);
   EXPECT_TRUE(Exists(data + "a00000"));
   EXPECT_TRUE(boxes_.texts().empty());
@@ -122,7 +126,7 @@ TEST_F(CategoryFolderTest, ADataFolderWithoutItsFinalBackslashHoldsTheCategory) 
   std::string data = dir_ / "data";
   MakeFolders(data + "\\a00000");
   int32_t number = -2;
-  EXPECT_EQ(Show(QV::CreateCategoryFolder(data.c_str(), number)), data + "\\a00001\\");
+  EXPECT_EQ(Show(QV::CreateCategoryFolder(data.c_str(), {}, number)), data + "\\a00001\\");
   EXPECT_EQ(number, 1);
   EXPECT_TRUE(Exists(data + "\\a00001"));
 }
@@ -132,7 +136,7 @@ TEST_F(CategoryFolderTest, AFolderNamedInOtherCaseCollidesOnlyWhereCaseIsIgnored
   MakeFolders(data + "a00000");
   MakeFolders(data + "A00001");
   int32_t number = -2;
-  QV_String made = QV::CreateCategoryFolder(data.c_str(), number);
+  QV_String made = QV::CreateCategoryFolder(data.c_str(), {}, number);
   EXPECT_EQ(number, 1);
 #ifdef _WIN32
   EXPECT_TRUE(made.IsAbsent());
@@ -168,7 +172,7 @@ TEST_F(CategoryFolderTest, FailuresAreShownOnceAndGiveNoFolder) {
   for (const Case& c : cases) {
     ScriptedMessageBoxes boxes;
     int32_t number = -2;
-    EXPECT_TRUE(QV::CreateCategoryFolder(c.dataFolder.c_str(), number).IsAbsent()) << c.name;
+    EXPECT_TRUE(QV::CreateCategoryFolder(c.dataFolder.c_str(), {}, number).IsAbsent()) << c.name;
     EXPECT_EQ(number, c.number) << c.name;
     ASSERT_EQ(boxes.shown().size(), 1u) << c.name;
     EXPECT_EQ(boxes.shown()[0].text, c.shown) << c.name;
@@ -182,13 +186,13 @@ TEST_F(CategoryFolderTest, FolderMessageIsOptionalAndCutToItsBuffer) {
   int32_t number = -2;
 
   WriteSettings("[MESSAGE]\r\n");
-  EXPECT_TRUE(QV::CreateCategoryFolder(data.c_str(), number).IsAbsent());
+  EXPECT_TRUE(QV::CreateCategoryFolder(data.c_str(), {}, number).IsAbsent());
   EXPECT_TRUE(boxes_.texts().empty()) << "no template, no box";
 
   // 1,998 letters and a double-byte character: the character would end past the 1,999 bytes
   // that fit, so it goes whole.
   WriteSettings("[MESSAGE]\r\nERR_MAKEDSTDIR=" + std::string(1998, 'x') + "\x95\x5C%s\r\n");
-  EXPECT_TRUE(QV::CreateCategoryFolder(data.c_str(), number).IsAbsent());
+  EXPECT_TRUE(QV::CreateCategoryFolder(data.c_str(), {}, number).IsAbsent());
   EXPECT_EQ(boxes_.texts(), std::vector<std::string>{std::string(1998, 'x')});
 }
 

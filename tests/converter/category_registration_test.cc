@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ using testing_support::CountingFileSystem;
 using testing_support::Exists;
 using testing_support::MakeFolders;
 using testing_support::ProgramInFolder;
+using testing_support::ReadFileBytes;
 using testing_support::ScratchFolder;
 using testing_support::ScriptedMessageBoxes;
 using testing_support::Show;
@@ -47,6 +50,16 @@ class CategoryRegistrationTest : public ::testing::Test {
   std::string CategoryFile() const { return dir_ / "data\\Category.ini"; }
   std::string Category(const char* section, const char* key) const {
     return Show(QV::ReadIniString(section, key, CategoryFile().c_str()));
+  }
+  // The names in a folder, so that nothing left beside a file goes unseen.
+  std::vector<std::string> Names(const std::string& folder) const {
+    std::vector<std::string> names;
+    if (auto entries = platform::env().ListEntries(folder + "\\*")) {
+      for (const auto& entry : *entries) {
+        if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
+      }
+    }
+    return names;
   }
   std::vector<std::string> Shown() const {
     std::vector<std::string> texts;
@@ -110,12 +123,44 @@ TEST_F(CategoryRegistrationTest, ChoosesATitleNoCategoryHas) {
   }
 }
 
-TEST_F(CategoryRegistrationTest, SwitchesTheCategoryViewOnFirst) {
+TEST_F(CategoryRegistrationTest, SwitchesTheCategoryViewOn) {
   WriteFileBytes(paths_.configFile.Text(), "[View]\r\nCategories=0\r\nOther=x\r\n");
   Settings("Imported");
-  QV::RegisterCategory(paths_, 0);
-  EXPECT_EQ(Show(QV::ReadIniString("View", "Categories", paths_.configFile.Text())), "1");
-  EXPECT_EQ(Show(QV::ReadIniString("View", "Other", paths_.configFile.Text())), "x");
+  EXPECT_TRUE(QV::RegisterCategory(paths_, 0));
+  EXPECT_EQ(ReadFileBytes(paths_.configFile.Text()), "[View]\r\nCategories=1\r\nOther=x\r\n");
+  // A switch that is on already is not written again: the file keeps its own line ends.
+  WriteFileBytes(paths_.configFile.Text(), "[View]\nCategories=1\n");
+  EXPECT_TRUE(QV::RegisterCategory(paths_, 1));
+  EXPECT_EQ(ReadFileBytes(paths_.configFile.Text()), "[View]\nCategories=1\n");
+}
+
+// The switch only turns a view on: a destination that was installed but never started has no
+// configuration folder yet, and a deployment may name no configuration file. The category is
+// registered all the same, and the user told so.
+TEST_F(CategoryRegistrationTest, ASwitchThatCannotBeWrittenIsLetBe) {
+  struct Case {
+    const char* name;
+    std::string configFile;
+  };
+  const Case cases[] = {
+      {"the configuration folder is missing", dir_ / "never started\\Albrix.ini"},
+      {"no configuration file is named", dir_ / "appdata\\"},
+  };
+  Settings("Imported");
+  int32_t number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedMessageBoxes boxes;
+    paths_.configFile = QV_String(c.configFile.c_str());
+    EXPECT_TRUE(QV::RegisterCategory(paths_, number));
+    EXPECT_EQ(Category(("ID0000" + std::to_string(number)).c_str(), "TITLE"),
+              number == 0 ? "Imported" : "Imported~2");
+    EXPECT_EQ(boxes.texts().size(), 1u);
+    ++number;
+  }
+  EXPECT_EQ(Category("DATA", "IDTBL"), "0,1");
+  EXPECT_FALSE(Exists(dir_ / "never started"));
+  EXPECT_EQ(Names(dir_ / "appdata"), std::vector<std::string>{});
 }
 
 TEST_F(CategoryRegistrationTest, WithoutATitleOnlyTheSwitchIsWritten) {
@@ -155,46 +200,131 @@ TEST_F(CategoryRegistrationTest, ALongTitleIsCutBeforeItsSuffix) {
   EXPECT_EQ(Category("ID00001", "TITLE"), std::string(1996, 'x') + "~2");
 }
 
-// A category listed without its title, or a switch turned on for a category that is not listed,
-// would leave the destination half changed: each write that fails puts both files back, and
-// the user is not told of a success.
-TEST_F(CategoryRegistrationTest, AWriteThatFailsPutsBothFilesBack) {
-  const std::string config = "[View]\r\nCategories=0\r\n";
-  const std::string categories = "[DATA]\r\nIDTBL=0\r\n[ID00000]\r\nTITLE=Old\r\n";
-  Settings("Imported");
-  for (int write = 1; write <= 3; ++write) {  // the switch, "IDTBL", "TITLE"
-    SCOPED_TRACE(write);
-    WriteFileBytes(paths_.configFile.Text(), config);
-    WriteFileBytes(CategoryFile(), categories);
-    ScriptedMessageBoxes boxes;
-    bool registered;
-    {
-      CountingFileSystem fs;
-      int writes = 0;
-      fs.before = [&](int n, CountingFileSystem::Op op, const std::string&) {
-        if (op == CountingFileSystem::Op::kProfileWrite && ++writes == write) fs.failAt = n;
-      };
-      registered = QV::RegisterCategory(paths_, 1);
-    }
-    EXPECT_FALSE(registered);
-    EXPECT_EQ(testing_support::ReadFileBytes(paths_.configFile.Text()), config);
-    EXPECT_EQ(testing_support::ReadFileBytes(CategoryFile()), categories);
-    EXPECT_TRUE(boxes.shown().empty());
+// A category list of n numbers with a title for each, as the category file of a destination
+// that has seen n migrations.
+std::string CategoriesFile(int n) {
+  std::string list, sections;
+  for (int i = 0; i < n; ++i) {
+    char section[16];
+    std::snprintf(section, sizeof section, "ID%05d", i);
+    list += (i == 0 ? "" : ",") + std::to_string(i);
+    sections += std::string("[") + section + "]\r\nTITLE=Trip " + std::to_string(i) + "\r\n";
   }
-  // A category file that was not there before is not left behind either.
-  platform::env().RemoveFile(CategoryFile());
-  CountingFileSystem fs;
-  int writes = 0;
-  fs.before = [&](int n, CountingFileSystem::Op op, const std::string&) {
-    if (op == CountingFileSystem::Op::kProfileWrite && ++writes == 3) fs.failAt = n;
-  };
-  EXPECT_FALSE(QV::RegisterCategory(paths_, 0));
-  EXPECT_FALSE(Exists(CategoryFile()));
+  return "[DATA]\r\nIDTBL=" + list + "\r\n" + sections;
 }
 
-// A list the category file holds but whose read fails would come back as no list, and the new
-// category alone would replace every earlier one: the registration stops and changes nothing.
-TEST_F(CategoryRegistrationTest, AListThatCannotBeReadIsNotReplaced) {
+// The new list and the new title go into the file together, as the bytes the system's profile
+// functions would have left after writing "IDTBL" and then "TITLE": a list of any length kept
+// whole, replaced in place, the category's section added at the end.
+TEST_F(CategoryRegistrationTest, WritesTheFileTheProfileFunctionsWould) {
+  struct Case {
+    const char* name;
+    std::string before;  // "" for no file
+    std::string after;
+  };
+  const std::string many = CategoriesFile(2500);  // a list of 11,889 bytes
+  const std::string manyList = many.substr(0, many.find("\r\n[ID00000]"));
+  const Case cases[] = {
+      {"no file", "", "[DATA]\r\nIDTBL=2500\r\n[ID02500]\r\nTITLE=Trip 7\r\n"},
+      {"2,500 categories", many,
+       manyList + ",2500" + many.substr(manyList.size()) + "[ID02500]\r\nTITLE=Trip 7~2\r\n"},
+      {"no line end at the end, LF line ends", "[DATA]\nIDTBL=0\n[ID00000]\nTITLE=Trip 7",
+       "[DATA]\r\nIDTBL=0,2500\r\n[ID00000]\r\nTITLE=Trip 7\r\n[ID02500]\r\nTITLE=Trip 7~2\r\n"},
+      {"a list that is not first, and a stale section of the number",
+       "[Other]\r\nx=1\r\n[ID02500]\r\nTITLE=gone\r\nKEEP=1\r\n[DATA]\r\nIDTBL=\r\n",
+       "[Other]\r\nx=1\r\n[ID02500]\r\nTITLE=Trip 7\r\nKEEP=1\r\n[DATA]\r\nIDTBL=2500\r\n"},
+  };
+  Settings("Trip 7");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::env().RemoveFile(CategoryFile());
+    if (!c.before.empty()) WriteFileBytes(CategoryFile(), c.before);
+    EXPECT_TRUE(QV::RegisterCategory(paths_, 2500));
+    std::string after = ReadFileBytes(CategoryFile());
+    // The bytes of a long file would flood the report: where they part tells enough.
+    size_t same = std::mismatch(after.begin(), after.end(), c.after.begin(), c.after.end()).first -
+                  after.begin();
+    EXPECT_TRUE(after == c.after) << "differs from byte " << same << ": \""
+                                  << after.substr(same, 40) << "\" instead of \""
+                                  << c.after.substr(same, 40) << "\"";
+    EXPECT_EQ(Names(dir_ / "data"), std::vector<std::string>{"Category.ini"});
+  }
+  // The last of 2,500 titles counts too: a list read short would have missed it.
+  WriteFileBytes(CategoryFile(), many);
+  Settings("Trip 2499");
+  EXPECT_TRUE(QV::RegisterCategory(paths_, 2500));
+  EXPECT_EQ(Category("ID02500", "TITLE"), "Trip 2499~2");
+}
+
+// A number the list names belongs to a category even when its folder is gone: listing it again
+// would give that category's title to the new one.
+TEST_F(CategoryRegistrationTest, ANumberTheListNamesIsNeverRegisteredAgain) {
+  const std::string categories = "[DATA]\r\nIDTBL=0,+1x,2\r\n[ID00001]\r\nTITLE=Old\r\n";
+  WriteFileBytes(CategoryFile(), categories);
+  Settings("Imported");
+  EXPECT_FALSE(QV::RegisterCategory(paths_, 1));
+  EXPECT_EQ(ReadFileBytes(CategoryFile()), categories);
+  EXPECT_FALSE(Exists(paths_.configFile.Text()));
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(QV::ListedCategoryNumbers(paths_), (std::vector<int32_t>{0, 1, 2}));
+}
+
+// Whatever fails, and wherever a write is cut short (a full disk), the category file is the old
+// one or the old one with the whole new category, and nothing is left beside it. A registration
+// that reports failure has changed neither file and told of no success.
+TEST_F(CategoryRegistrationTest, TheCategoryFileIsReplacedWholeOrNotAtAll) {
+  const std::string config = "[View]\r\nCategories=0\r\n";
+  const std::string categories = CategoriesFile(300);
+  Settings("Trip 299");
+  auto prepare = [&] {
+    WriteFileBytes(paths_.configFile.Text(), config);
+    WriteFileBytes(CategoryFile(), categories);
+  };
+  prepare();
+  int operations = 0, writes = 0;
+  {
+    ScriptedMessageBoxes boxes;
+    CountingFileSystem fs(CountingFileSystem::Coverage::kEveryOperation);
+    ASSERT_TRUE(QV::RegisterCategory(paths_, 300));
+    operations = fs.count();
+    writes = fs.writes();
+  }
+  const std::string registered = ReadFileBytes(CategoryFile());
+  const std::string switched = ReadFileBytes(paths_.configFile.Text());
+  ASSERT_NE(registered, categories);
+  ASSERT_EQ(writes, 2) << "the category file and the configuration, each in one write";
+
+  auto check = [&](int failAt, int cutWriteAt) {
+    prepare();
+    ScriptedMessageBoxes boxes;
+    bool done;
+    std::string step;
+    {
+      CountingFileSystem fs(CountingFileSystem::Coverage::kEveryOperation);
+      fs.failAt = failAt;
+      fs.cutWriteAt = cutWriteAt;
+      done = QV::RegisterCategory(paths_, 300);
+      step = failAt > 0 ? fs.Describe(failAt) : "write cut in " + fs.CutFile();
+    }
+    SCOPED_TRACE(step);
+    // A settings file that cannot be read answers as one without the keys: no title, no
+    // switch, no message, and then nothing to register.
+    if (step.starts_with("profile read")) return;
+    std::string after = ReadFileBytes(CategoryFile());
+    EXPECT_TRUE(after == (done ? registered : categories)) << (done ? "registered" : "refused");
+    std::string configAfter = ReadFileBytes(paths_.configFile.Text());
+    EXPECT_TRUE(configAfter == config || (done && configAfter == switched)) << configAfter;
+    EXPECT_EQ(boxes.texts().size(), done ? 1u : 0u);
+    EXPECT_EQ(Names(dir_ / "data"), std::vector<std::string>{"Category.ini"});
+    EXPECT_EQ(Names(dir_ / "appdata"), std::vector<std::string>{"Albrix.ini"});
+  };
+  for (int k = 1; k <= operations; ++k) check(k, 0);
+  for (int k = 1; k <= writes; ++k) check(0, k);
+}
+
+// A category file that is there but cannot be read whole is never replaced: its list would
+// come back short, and the earlier categories would drop out of the destination.
+TEST_F(CategoryRegistrationTest, AFileThatCannotBeReadIsNotReplaced) {
   const std::string config = "[View]\r\nCategories=0\r\n";
   const std::string categories = "[DATA]\r\nIDTBL=0\r\n[ID00000]\r\nTITLE=Old\r\n";
   WriteFileBytes(paths_.configFile.Text(), config);
@@ -202,15 +332,15 @@ TEST_F(CategoryRegistrationTest, AListThatCannotBeReadIsNotReplaced) {
   Settings("Imported");
   bool registered;
   {
-    CountingFileSystem fs;
+    CountingFileSystem fs(CountingFileSystem::Coverage::kEveryOperation);
     fs.before = [&](int n, CountingFileSystem::Op op, const std::string& path) {
-      if (op == CountingFileSystem::Op::kProfileRead && path == CategoryFile()) fs.failAt = n;
+      if (op == CountingFileSystem::Op::kRead && path == CategoryFile()) fs.failAt = n;
     };
     registered = QV::RegisterCategory(paths_, 1);
   }
   EXPECT_FALSE(registered);
-  EXPECT_EQ(testing_support::ReadFileBytes(paths_.configFile.Text()), config);
-  EXPECT_EQ(testing_support::ReadFileBytes(CategoryFile()), categories);
+  EXPECT_EQ(ReadFileBytes(paths_.configFile.Text()), config);
+  EXPECT_EQ(ReadFileBytes(CategoryFile()), categories);
   EXPECT_TRUE(Shown().empty());
 }
 

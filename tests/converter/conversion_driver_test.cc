@@ -49,7 +49,7 @@ class ConversionDriverTest : public ::testing::Test {
     paths_.categoryFileName = QV_String("Category.ini");
   }
 
-  void Settings(const std::string& extraSystem) {
+  void Settings(const std::string& extraSystem, const std::string& extraMessages = "") {
     WriteFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini",
                    "[SYSTEM]\r\nDSTCATEGORYTITLE=Imported\r\nConfigFileNameInCategory=Album.ini\r\n"
                    "DstConfigCategorySw_Section=View\r\nDstConfigCategorySw_Label=Categories\r\n" +
@@ -57,7 +57,8 @@ class ConversionDriverTest : public ::testing::Test {
                        "[MESSAGE]\r\nERR_SRCDATAREADING=cannot read\r\n"
                        "ERR_MAINCOPYNODIRENTRY=no pictures\r\nERR_MAINCOPYSTOPPED=stopped\r\n"
                        "ERR_MAINCOPY=failed\r\nERR_MAKEDSTDIR=cannot make %s\r\n"
-                       "SUCCESS_CONVERTED=Done: %s\r\n");
+                       "SUCCESS_CONVERTED=Done: %s\r\n" +
+                       extraMessages);
   }
 
   // A picture in the source, with its record text file when comment is given.
@@ -206,6 +207,53 @@ TEST_F(ConversionDriverTest, AFailedWorkerRemovesTheCategoryFolder) {
     EXPECT_FALSE(Exists(library.listFilePaths.at(0))) << c.name;
   }
   EXPECT_EQ(ReadFileBytes(a), "picture a.jpg") << "the source is only read";
+}
+
+// A category file that cannot be replaced (here a folder stands in its place) takes the whole
+// migration back, and the user learns that the album store was not changed; a settings file
+// kept from an earlier version lacks that message, and the general one stands in.
+TEST_F(ConversionDriverTest, ARegistrationThatFailsTakesTheCategoryBack) {
+  std::string a = Picture("Box", "a.jpg");
+  MakeFolders(dir_ / "data\\Category.ini");
+  for (bool withMessage : {true, false}) {
+    SCOPED_TRACE(withMessage ? "with its message" : "without its message");
+    Settings("", withMessage ? "ERR_DSTCATEGORYFILE=store unchanged\r\n" : "");
+    ScriptedMessageBoxes boxes;
+    StartGives(Completed, "0," + a + "\r\n");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{withMessage ? "store unchanged" : "failed"});
+    EXPECT_FALSE(Exists(Category()));
+    EXPECT_FALSE(Exists(paths_.configFile.Text())) << "the view is not switched on";
+  }
+}
+
+// The category switch only turns a view on: a destination installed but never started has no
+// configuration folder, and the migration still succeeds.
+TEST_F(ConversionDriverTest, ASwitchThatCannotBeWrittenDoesNotStopTheMigration) {
+  std::string a = Picture("Box", "a.jpg");
+  paths_.configFile = QV_String((dir_ / "never started\\Albrix.ini").c_str());
+  StartGives(Completed, "0," + a + "\r\n");
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Done: Imported"});
+  EXPECT_TRUE(Exists(Category() + "\\a00000\\DCIM\\100QVIMG\\a.jpg"));
+  std::string categoryFile = dir_ / "data\\Category.ini";
+  EXPECT_EQ(Show(QV::ReadIniString("DATA", "IDTBL", categoryFile.c_str())), "0");
+}
+
+// A listed number whose folder is gone is not taken again: its title would be overwritten.
+TEST_F(ConversionDriverTest, TheNewCategoryTakesNoListedNumber) {
+  std::string a = Picture("Box", "a.jpg");
+  MakeFolders(dir_ / "data\\a00000");
+  MakeFolders(dir_ / "data\\a00002");
+  std::string categoryFile = dir_ / "data\\Category.ini";
+  WriteFileBytes(categoryFile, "[DATA]\r\nIDTBL=0,1,2\r\n[ID00001]\r\nTITLE=Imported\r\n");
+  StartGives(Completed, "0," + a + "\r\n");
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(Exists(dir_ / "data\\a00003\\a00000\\DCIM\\100QVIMG\\a.jpg"));
+  EXPECT_FALSE(Exists(dir_ / "data\\a00001"));
+  EXPECT_EQ(Show(QV::ReadIniString("DATA", "IDTBL", categoryFile.c_str())), "0,1,2,3");
+  EXPECT_EQ(Show(QV::ReadIniString("ID00001", "TITLE", categoryFile.c_str())), "Imported");
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Done: Imported~2"});
 }
 
 // Holds the worker in its first picture copy until the user has pressed STOP.

@@ -58,6 +58,7 @@ class ShortReads : public platform::EnvWrapper {
     bool Write(const void* buffer, size_t n) override { return file_->Write(buffer, n); }
     bool Seek(int64_t offset) override { return file_->Seek(offset); }
     std::optional<int64_t> Length() override { return file_->Length(); }
+    bool Flush() override { return file_->Flush(); }
     bool Close() override { return file_->Close(); }
 
    private:

@@ -9,12 +9,14 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "converter/albrix2_data_conv_app.h"
 #include "converter/conversion_driver.h"
 #include "converter/extraction_library.h"
+#include "converter/file_replacement.h"
 #include "converter/headless_progress.h"
 #include "converter/messages.h"
 #include "include/plmr_data_conv.h"
@@ -226,9 +228,16 @@ class WholeMigration : public ::testing::Test {
       if (box.kind == ScriptedMessageBoxes::Kind::kPlain) plain.push_back(box.text);
     }
     if (run.converted) {
-      EXPECT_TRUE(run.destination == clean.destination)
+      // The category switch only turns a view on: a run whose switch failed is complete all the
+      // same, with the configuration as it was.
+      Tree expected = clean.destination;
+      const std::string config = "Albrix\\Albrix.ini";
+      if (run.destination.at(config) == destinationBefore_.at(config)) {
+        expected[config] = destinationBefore_.at(config);
+      }
+      EXPECT_TRUE(run.destination == expected)
           << "reported complete, but not as a clean run leaves it:\n"
-          << testing_support::TreeDifferences(clean.destination, run.destination);
+          << testing_support::TreeDifferences(expected, run.destination);
       EXPECT_EQ(plain, std::vector<std::string>{"Done: Imported~2"});
       EXPECT_TRUE(warnings.empty()) << warnings[0];
     } else {
@@ -269,7 +278,18 @@ TEST_F(WholeMigration, AFaultAtAnyStepLosesNothingAndIsReported) {
   ASSERT_GT(writes, 10);
 
   for (int k = 1; k <= operations; ++k) Check(Run(k, 0), "operation " + std::to_string(k));
-  for (int k = 1; k <= writes; ++k) Check(Run(0, k), "write " + std::to_string(k) + " cut short");
+  std::set<std::string> cut;
+  for (int k = 1; k <= writes; ++k) {
+    Outcome run = Run(0, k);
+    cut.insert(run.faultyStep);
+    Check(run, "write " + std::to_string(k) + " cut short");
+  }
+  // The destination's own files were among those cut short, as on a disk that fills up just
+  // then: each is replaced through a new file beside it.
+  for (const std::string& file :
+       {root_ + "Documents\\Albrix Data\\Category.ini", root_ + "AppData\\Albrix\\Albrix.ini"}) {
+    EXPECT_TRUE(cut.count("write cut in " + file + QV::kReplacementSuffix)) << file;
+  }
 }
 
 // A run the user cancels during the extraction leaves the sources as they were, the user's own

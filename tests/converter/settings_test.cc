@@ -31,15 +31,21 @@ TEST(Settings, ValuesReadAsTheProgramSeesThem) {
                  // "表n": the kanji's trail byte and the n are not a line break.
                  "KANJI=\x95\x5Cn\r\n"
                  "LONG=" +
-                     std::string(12000, 'x') + "\r\n");
+                     std::string(25000, 'x') + "\r\n" +
+                     // Cut to a first buffer, the kanji would not fit and be left out whole.
+                     "LONG_KANJI=" + std::string(9998, 'x') + "\x95\x5C\r\n");
   struct Case {
     const char* key;
     std::string expected;
   };
   for (const Case& c : {Case{"TWO_LINES", "first\nsecond"}, Case{"EMPTY", ""},
                         Case{"MARKER", "<absent>"}, Case{"MISSING", "<absent>"},
-                        Case{"KANJI", "\x95\x5Cn"}, Case{"LONG", std::string(9999, 'x')}}) {
-    EXPECT_EQ(Show(QV::ReadIniString("MESSAGE", c.key, ini.c_str())), c.expected) << c.key;
+                        Case{"KANJI", "\x95\x5Cn"}, Case{"LONG", std::string(25000, 'x')},
+                        Case{"LONG_KANJI", std::string(9998, 'x') + "\x95\x5C"}}) {
+    std::string read = Show(QV::ReadIniString("MESSAGE", c.key, ini.c_str()));
+    // The bytes of a long value would flood the report: its length tells enough.
+    EXPECT_TRUE(read == c.expected)
+        << c.key << ": " << read.size() << " bytes, " << c.expected.size() << " expected";
   }
   EXPECT_TRUE(QV::ReadIniString("MESSAGE", "EMPTY", (dir / "none.ini").c_str()).IsAbsent());
 }

@@ -1,7 +1,9 @@
 // One table of profile-file cases for both builds: in the Windows build it runs against the
 // system's own GetPrivateProfileStringA and WritePrivateProfileStringA, on the host against our
 // implementation, so the system keeps ours honest. Some rows pin behaviour that surprises
-// (comments, quotes, duplicated sections); they are what the system does.
+// (comments, quotes, duplicated sections); they are what the system does. Every row also holds
+// platform::ProfileText to the same answers, so that the bytes a file is replaced with are, in
+// both builds, the bytes the system's functions would have written.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/profile_text.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -173,6 +176,11 @@ TEST(ProfileFile, ReadsLikeWindows) {
     if (c.file) WriteFileBytes(path, *c.file);
     EXPECT_EQ(env().ReadProfileString(c.section, c.key, c.defaultValue, c.bufferSize, path),
               c.expected);
+    // The rules alone, where no buffer cut the value and no default of its own stood in.
+    if (c.file && c.expected.size() + 2 < c.bufferSize && c.defaultValue == kDefault) {
+      EXPECT_EQ(platform::ProfileText(*c.file).Value(c.section, c.key).value_or(kDefault),
+                c.expected);
+    }
   }
 }
 
@@ -185,7 +193,15 @@ struct WriteCase {
   std::string key = "k";
   std::string file = "p.ini";
   bool succeeds = true;
+  std::optional<std::string> reads = std::nullopt;  // what the key reads, when not the value
 };
+
+// A category list of n numbers, as long as the destination's lists grow.
+std::string NumberList(int n) {
+  std::string list;
+  for (int i = 0; i < n; ++i) list += (i == 0 ? "" : ",") + std::to_string(i);
+  return list;
+}
 
 TEST(ProfileFile, WritesLikeWindows) {
   const std::optional<std::string> kDelete;
@@ -229,6 +245,37 @@ TEST(ProfileFile, WritesLikeWindows) {
        .after = "[" + kHyo + "]\r\n" + kHyo + "=" + kHyoji + "\r\n",
        .section = kHyo,
        .key = kHyo},
+      {.name = "writing the value a key has leaves the file as it is",
+       .before = "[S]\nk = 1\n[T]",
+       .value = "1",
+       .after = "[S]\nk = 1\n[T]"},
+      {.name = "a value loses its leading blanks, and keeps its trailing ones",
+       .before = kNoFile,
+       .value = " \tv w ",
+       .after = "[S]\r\nk=v w \r\n",
+       .reads = "v w"},
+
+      // What the registration of a category writes: the list replaced in place, a section for
+      // the new category appended, with a Shift-JIS title.
+      {.name = "a category list longer than any first buffer, replaced in place",
+       .before = "[DATA]\r\nIDTBL=" + NumberList(2500) + "\r\n[ID00000]\r\nTITLE=a\r\n",
+       .value = NumberList(2501),
+       .after = "[DATA]\r\nIDTBL=" + NumberList(2501) + "\r\n[ID00000]\r\nTITLE=a\r\n",
+       .section = "DATA",
+       .key = "IDTBL"},
+      {.name = "a category's section after a last line without a line end",
+       .before = "[DATA]\r\nIDTBL=0,1\r\n[ID00000]\r\nTITLE=a",
+       .value = kHyoji + "~2",
+       .after =
+           "[DATA]\r\nIDTBL=0,1\r\n[ID00000]\r\nTITLE=a\r\n[ID00001]\r\nTITLE=" + kHyoji + "~2\r\n",
+       .section = "ID00001",
+       .key = "TITLE"},
+      {.name = "a title replaced in a section that has one",
+       .before = "[DATA]\r\nIDTBL=\r\n[ID00001]\r\nTITLE=" + kHyo + "\r\nKEEP=1\r\n",
+       .value = "New",
+       .after = "[DATA]\r\nIDTBL=\r\n[ID00001]\r\nTITLE=New\r\nKEEP=1\r\n",
+       .section = "ID00001",
+       .key = "TITLE"},
 
       {.name = "no value deletes the key",
        .before = "[S]\r\na=1\r\nk=v\r\nb=2\r\n",
@@ -268,8 +315,12 @@ TEST(ProfileFile, WritesLikeWindows) {
     // Nothing is left beside the file, such as a half-written copy.
     EXPECT_EQ(Names(dir), c.after ? std::vector<std::string>{c.file} : std::vector<std::string>{});
     if (c.succeeds) {
-      EXPECT_EQ(env().ReadProfileString(c.section, c.key, kDefault, kBuffer, path),
-                c.value.value_or(kDefault));
+      EXPECT_EQ(env().ReadProfileString(c.section, c.key, kDefault, kBuffer * 2, path),
+                c.reads.value_or(c.value.value_or(kDefault)));
+      // The same write worked out without the file system.
+      platform::ProfileText text(c.before.value_or(""));
+      text.Set(c.section, c.key, c.value);
+      EXPECT_EQ(text.bytes(), c.after.value_or(""));
     }
   }
 }

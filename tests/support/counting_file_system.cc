@@ -15,6 +15,8 @@ const char* NameOf(Op op) {
       return "create";
     case Op::kWrite:
       return "write";
+    case Op::kFlush:
+      return "flush";
     case Op::kClose:
       return "close";
     case Op::kCopy:
@@ -79,6 +81,7 @@ class CountingFileSystem::CountedFile : public platform::File {
     return file_->Write(buffer, n);
   }
   bool Seek(int64_t offset) override { return !fs_.Fails(Op::kSeek, path_) && file_->Seek(offset); }
+  bool Flush() override { return !fs_.Fails(Op::kFlush, path_) && file_->Flush(); }
   std::optional<int64_t> Length() override {
     if (fs_.Fails(Op::kLength, path_)) return std::nullopt;
     return file_->Length();

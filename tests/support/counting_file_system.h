@@ -24,6 +24,7 @@ class CountingFileSystem : public platform::EnvWrapper {
     kMakeFolder,
     kCreate,
     kWrite,
+    kFlush,
     kClose,
     kCopy,
     kProfileWrite,
