@@ -34,12 +34,6 @@ std::string CutToFit(const char* text, size_t bytes) {
 
 constexpr size_t kTextCapacity = kRegistrationTextBufferSize - 1;  // room for the terminator
 
-QV_String CategoryFilePath(const DestinationPaths& paths) {
-  QV_String path = AddTrailingChar(paths.dataFolder.TextOrEmpty(), '\\');
-  path.Append(paths.categoryFileName);
-  return path;
-}
-
 bool IsTaken(const QV_String& candidate, const StringArray& titles) {
   for (const QV_String& title : titles) {
     if (title.EqualsNoCase(candidate)) return true;

@@ -17,9 +17,8 @@ struct DestinationPaths {
   QV_String categoryFileName;
 };
 
-// The category file's full path; absent when there is no usable file name.
+// The category file's full path: the data folder and the file's name.
 inline QV_String CategoryFilePath(const DestinationPaths& paths) {
-  if (paths.categoryFileName.IsAbsent()) return QV_String();
   QV_String path = AddTrailingChar(paths.dataFolder.TextOrEmpty(), '\\');
   path.Append(paths.categoryFileName);
   return path;

@@ -1,12 +1,11 @@
 #include "converter/unfinished_category.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "converter/category_file.h"
 #include "converter/file_utils.h"
-#include "converter/settings.h"
 #include "converter/text_functions.h"
 #include "platform/env.h"
 
@@ -39,28 +38,12 @@ int64_t CategoryNumberOf(const std::string& name) {
   return number;
 }
 
-// The number of a list piece as the registration reads it: its leading digits after an optional
-// sign, 0 without digits.
-int64_t PieceNumber(const QV_String& piece) {
-  const char* p = piece.TextOrEmpty();
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  int64_t number = 0;
-  for (; *p >= '0' && *p <= '9'; ++p)
-    number = std::min<int64_t>(number * 10 + (*p - '0'), INT32_MAX);
-  return negative ? -number : number;
-}
-
 // Whether the category file may list the number: it does, or it is there and cannot be read.
 bool MayBeListed(int64_t number, const std::string& categoryFile) {
-  platform::AttributeLookup found = platform::env().LookUpAttributes(categoryFile);
-  if (!found.attributes) return !found.notFound;
-  FileBuffer bytes;
-  if (!ReadWholeFile(categoryFile.c_str(), bytes)) return true;
-  QV_String list = ReadIniString("DATA", "IDTBL", categoryFile.c_str());
-  if (list.IsAbsent()) return false;
-  for (const QV_String& piece : SplitText(list.Text(), ',')) {
-    if (!piece.IsAbsent() && piece.Length() > 0 && PieceNumber(piece) == number) return true;
+  std::optional<CategoryFile> categories = CategoryFile::Read(categoryFile.c_str());
+  if (!categories) return true;
+  for (int32_t listed : categories->ListedNumbers()) {
+    if (listed == number) return true;
   }
   return false;
 }
