@@ -11,6 +11,7 @@
 #include "converter/dlg_progress.h"
 #include "converter/file_utils.h"
 #include "converter/messages.h"
+#include "converter/room_check.h"
 #include "converter/settings.h"
 #include "converter/text_functions.h"
 #include "converter/unfinished_category.h"
@@ -127,6 +128,9 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
     ShowMessage("ERR_SRCDATAREADING");
     return earlyExit();
   }
+  // Asked before anything is made in the destination: a disk that fills midway would cost the
+  // user the whole wait and a roll-back.
+  if (!CheckRoom(table, paths.dataFolder.TextOrEmpty())) return earlyExit();
   int32_t categoryNumber = -1;
   QV_String categoryFolder = CreateCategoryFolder(paths.dataFolder.TextOrEmpty(),
                                                   ListedCategoryNumbers(paths), categoryNumber);

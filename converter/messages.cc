@@ -59,11 +59,15 @@ void ShowMessage(const char* key, const char* fallbackKey) {
 }
 
 QV_String FormatTemplate(const QV_String& pattern, const char* argument) {
+  return FormatTemplate(pattern, {argument});
+}
+
+QV_String FormatTemplate(const QV_String& pattern, std::initializer_list<const char*> arguments) {
   if (pattern.IsAbsent()) return QV_String();
+  const char* const* next = arguments.begin();
   platform::Env& env = platform::env();
   const char* p = pattern.Text();
   QV_String out("");
-  bool filled = false;
   while (*p != '\0') {
     if (env.IsLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0') {
       out.AppendChar(*p++);
@@ -71,9 +75,8 @@ QV_String FormatTemplate(const QV_String& pattern, const char* argument) {
     } else if (p[0] == '%' && p[1] == '%') {
       out.AppendChar('%');
       p += 2;
-    } else if (p[0] == '%' && p[1] == 's' && !filled) {
-      out.Append(argument);
-      filled = true;
+    } else if (p[0] == '%' && p[1] == 's' && next != arguments.end()) {
+      out.Append(*next++);
       p += 2;
     } else {
       out.AppendChar(*p++);

@@ -3,6 +3,8 @@
 #ifndef CONVERTER_MESSAGES_H_
 #define CONVERTER_MESSAGES_H_
 
+#include <initializer_list>
+
 #include "converter/qv_string.h"
 
 namespace QV {
@@ -29,6 +31,9 @@ void ShowMessage(const char* key, const char* fallbackKey);
 // sign. Any other directive is shown as it is written, so a template can never make the program
 // read arguments it was not given. Absent when the template is absent.
 QV_String FormatTemplate(const QV_String& pattern, const char* argument);
+// The same with several arguments: the first "%s" receives the first, the second the second, and
+// a "%s" beyond them is shown as it is written.
+QV_String FormatTemplate(const QV_String& pattern, std::initializer_list<const char*> arguments);
 
 }  // namespace QV
 

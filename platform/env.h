@@ -28,6 +28,7 @@ struct FileAttributes {
 struct DirEntry {
   std::string name;  // the entry's name, not its path
   FileAttributes attributes;
+  uint64_t size = 0;  // a file's length in bytes, as the listing gives it
 };
 
 // An open file. Close reports whether everything written reached the file; a file that is
@@ -196,6 +197,9 @@ class Env {
   // The absolute form of a path, as the system forms it into a buffer of 260 bytes; none when
   // it does not fit or cannot be formed.
   virtual std::optional<std::string> FullPathName(const std::string& path) = 0;
+  // The bytes the user may still write to the volume that holds the folder (an existing one);
+  // none when the system cannot tell.
+  virtual std::optional<uint64_t> FreeSpace(const std::string& folder) = 0;
   // The path of one of the user's special folders, without a trailing backslash; none when the
   // shell has no such folder.
   virtual std::optional<std::string> SpecialFolderPath(SpecialFolder which) = 0;
@@ -272,6 +276,9 @@ class EnvWrapper : public Env {
   bool MakeFolderPath(const std::string& path) override { return target_.MakeFolderPath(path); }
   std::optional<std::string> FullPathName(const std::string& path) override {
     return target_.FullPathName(path);
+  }
+  std::optional<uint64_t> FreeSpace(const std::string& folder) override {
+    return target_.FreeSpace(folder);
   }
   std::optional<std::string> SpecialFolderPath(SpecialFolder which) override {
     return target_.SpecialFolderPath(which);

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -176,9 +177,11 @@ bool MatchesPattern(const std::string& pattern, const std::string& name) {
   return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
 }
 
-std::optional<FileAttributes> AttributesOf(const std::string& hostPath) {
+// size, when given, receives the entry's length.
+std::optional<FileAttributes> AttributesOf(const std::string& hostPath, uint64_t* size = nullptr) {
   struct stat st;
   if (::lstat(hostPath.c_str(), &st) != 0) return std::nullopt;
+  if (size != nullptr) *size = static_cast<uint64_t>(st.st_size);
   FileAttributes attributes;
   attributes.link = S_ISLNK(st.st_mode);
   if (attributes.link) {
@@ -460,10 +463,11 @@ class HostEnv : public Env {
     std::string folder, last;
     SplitLast(host::ToHostPath(pattern), &folder, &last);
     std::vector<DirEntry> entries;
+    uint64_t size = 0;
     if (!HasWildcard(last)) {
-      auto attributes = last.empty() ? std::nullopt : AttributesOf(folder + "/" + last);
+      auto attributes = last.empty() ? std::nullopt : AttributesOf(folder + "/" + last, &size);
       if (!attributes) return std::nullopt;
-      entries.push_back({last, *attributes});
+      entries.push_back({last, *attributes, size});
       return entries;
     }
     DIR* dir = ::opendir(folder.c_str());
@@ -474,8 +478,8 @@ class HostEnv : public Env {
     while (const dirent* d = ::readdir(dir)) {
       std::string name = d->d_name;
       if (MatchesPattern(last, name)) {
-        if (auto attributes = AttributesOf(folder + "/" + name)) {
-          entries.push_back({name, *attributes});
+        if (auto attributes = AttributesOf(folder + "/" + name, &size)) {
+          entries.push_back({name, *attributes, size});
         }
       }
       errno = 0;
@@ -580,6 +584,12 @@ class HostEnv : public Env {
     std::string absolute = AbsolutePath(path);
     if (absolute.size() >= kFullPathBufferSize) return std::nullopt;
     return absolute;
+  }
+
+  std::optional<uint64_t> FreeSpace(const std::string& folder) override {
+    struct statvfs volume;
+    if (::statvfs(host::ToHostPath(folder).c_str(), &volume) != 0) return std::nullopt;
+    return static_cast<uint64_t>(volume.f_bavail) * volume.f_frsize;
   }
 
   // The stand-in's special folders always exist, as a Windows user's do: made on first use.

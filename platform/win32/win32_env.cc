@@ -311,7 +311,8 @@ class Win32Env : public Env {
     std::vector<DirEntry> entries;
     do {
       entries.push_back({win32::NarrowName(data.cFileName),
-                         win32::FromWin32(data.dwFileAttributes, data.dwReserved0)});
+                         win32::FromWin32(data.dwFileAttributes, data.dwReserved0),
+                         (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow});
     } while (FindNextFileW(find, &data));
     // A listing cut short (a share that went away) is no listing: a caller would take the
     // missing names for free ones.
@@ -319,6 +320,14 @@ class Win32Env : public Env {
     FindClose(find);
     if (error != ERROR_NO_MORE_FILES) return std::nullopt;
     return entries;
+  }
+
+  std::optional<uint64_t> FreeSpace(const std::string& folder) override {
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExW(win32::WidePath(folder).c_str(), &available, nullptr, nullptr)) {
+      return std::nullopt;
+    }
+    return available.QuadPart;
   }
 
   std::string ModulePath() override {

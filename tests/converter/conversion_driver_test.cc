@@ -381,4 +381,45 @@ TEST_F(ConversionDriverTest, TheNextRunRemovesTheFolderOfARunThatEndedAbruptly) 
   }
 }
 
+// A volume with this much room, whatever the system says.
+class VolumeWithRoom : public platform::EnvWrapper {
+ public:
+  explicit VolumeWithRoom(uint64_t free)
+      : EnvWrapper(platform::env()), free_(free), scope_(*this) {}
+  std::optional<uint64_t> FreeSpace(const std::string& folder) override {
+    asked = folder;
+    return free_;
+  }
+  std::string asked;
+
+ private:
+  uint64_t free_;
+  platform::ScopedEnv scope_;
+};
+
+// The room is asked for before anything is made: a volume too small for the pictures ends the
+// run with one message that says how much is needed and how much is free, and leaves the
+// destination as it was; a volume large enough lets the run go on.
+TEST_F(ConversionDriverTest, TheRoomIsCheckedBeforeAnythingIsMade) {
+  WriteFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini",
+                 ReadFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini") +
+                     "ERR_DSTNOROOM=need %s, free %s\r\n");
+  std::string big = Picture("Box\\2019", "big.jpg");
+  WriteFileBytes(big, std::string(3 * 1024 * 1024, 'x'));
+  StartGives(Completed, "1," + big + "\r\n0," + Picture("Box\\2019", "b.jpg") + "\r\n");
+  {
+    VolumeWithRoom small(2 * 1024 * 1024);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(small.asked, dir_.path()) << "the nearest folder that exists";
+  }
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"need 4.1 MB, free 2.0 MB"});
+  EXPECT_FALSE(Exists(dir_ / "data"));
+  EXPECT_EQ(library_.calls, (std::vector<std::string>{"Start", "Clean"}));
+  EXPECT_FALSE(Exists(ListFile()));
+
+  VolumeWithRoom enough(5 * 1024 * 1024);
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(Exists(Category() + "\\a00000\\DCIM\\100QVIMG\\big.jpg"));
+}
+
 }  // namespace

@@ -125,6 +125,9 @@ TEST(Messages, TemplatesFillOnlyTheirOneArgument) {
         << c.pattern;
   }
   EXPECT_TRUE(QV::FormatTemplate(QV_String(), "x").IsAbsent());
+  // Two arguments fill two directives in order; a third directive stays as it is written.
+  EXPECT_EQ(Show(QV::FormatTemplate(QV_String("need %s, free %s, %s"), {"4 MB", "2 MB"})),
+            "need 4 MB, free 2 MB, %s");
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ TEST(ShippedSettings, EveryKeyIsThereInCodePage932) {
       {"MESSAGE", "ERR_DSTGETDIRENTRY"},
       {"MESSAGE", "ERR_MAKEDSTDIR"},
       {"MESSAGE", "STOPPROGRESS"},
+      {"MESSAGE", "ERR_DSTNOROOM"},
       {"DIALOG", "MAINCOPY_PROGRESSTITLE"},
       {"DIALOG", "MAINCOPY_PROGRESSMESSAGE"},
       {"DIALOG", "MAINCOPY_PROGRESSSTOPBUTTON"},
@@ -61,6 +62,10 @@ TEST(ShippedSettings, EveryKeyIsThereInCodePage932) {
     EXPECT_NE(pattern.find("%s"), std::string::npos) << key;
     EXPECT_EQ(pattern.find('%'), pattern.rfind('%')) << key << ": one directive only";
   }
+  std::string room = Show(QV::ReadIniString("MESSAGE", "ERR_DSTNOROOM", file));
+  size_t first = room.find("%s");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(room.find("%s", first + 2), std::string::npos) << "needed, then free";
 }
 
 }  // namespace

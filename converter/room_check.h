@@ -1,0 +1,24 @@
+// Whether the destination's volume has room for the albums of a run, asked before anything is
+// made there: a disk that fills up midway costs the user a long wait and a roll-back, and says
+// too late what was missing.
+#ifndef CONVERTER_ROOM_CHECK_H_
+#define CONVERTER_ROOM_CHECK_H_
+
+#include <cstdint>
+
+#include "albumstore/album_table.h"
+
+namespace QV {
+
+// The bytes the albums will take: every picture's length, and room for the album folders, the
+// album and comment files and the file system's rounding of each file.
+uint64_t BytesNeeded(const AlbumTable& table);
+
+// False, after telling the user how much is needed and how much is free, when the volume of the
+// data folder (or of the nearest folder above it that exists) has less room than the albums
+// need; true when it has enough, or when the system cannot tell.
+bool CheckRoom(const AlbumTable& table, const char* dataFolder);
+
+}  // namespace QV
+
+#endif  // CONVERTER_ROOM_CHECK_H_
