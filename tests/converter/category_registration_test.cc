@@ -222,7 +222,7 @@ TEST_F(CategoryRegistrationTest, WritesTheFileTheProfileFunctionsWould) {
     std::string before;  // "" for no file
     std::string after;
   };
-  const std::string many = CategoriesFile(2500);  // a list of 11,889 bytes
+  const std::string many = CategoriesFile(2500);  // a list of 11,389 bytes
   const std::string manyList = many.substr(0, many.find("\r\n[ID00000]"));
   const Case cases[] = {
       {"no file", "", "[DATA]\r\nIDTBL=2500\r\n[ID02500]\r\nTITLE=Trip 7\r\n"},

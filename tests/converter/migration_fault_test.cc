@@ -116,6 +116,7 @@ class WholeMigration : public ::testing::Test {
         "[MESSAGE]\r\nSTARTWARNING=Convert now?\r\nERR_SRCDATAREADING=cannot read\r\n"
         "ERR_MAINCOPYNODIRENTRY=no pictures\r\nERR_MAINCOPYSTOPPED=stopped\r\n"
         "ERR_MAINCOPY=failed\r\nERR_MAKEDSTDIR=cannot make %s\r\n"
+        "ERR_DSTCATEGORYFILE=the album store is unchanged\r\n"
         "ERR_DSTGETDIRENTRY=cannot list\r\nSUCCESS_CONVERTED=Done: %s\r\n"
         "[DIALOG]\r\nMAINCOPY_PROGRESSTITLE=Converting\r\n");
 
@@ -246,6 +247,10 @@ class WholeMigration : public ::testing::Test {
           << testing_support::TreeDifferences(destinationBefore_, run.destination);
       EXPECT_TRUE(plain.empty()) << "a failure reported as success: " << plain[0];
       EXPECT_EQ(warnings.size(), 1u) << "the user is told once why";
+      // The category file could not be replaced: the user learns that it is as it was.
+      if (run.faultyStep.find("Category.ini") != std::string::npos && warnings.size() == 1) {
+        EXPECT_EQ(warnings[0], "the album store is unchanged");
+      }
       for (const std::string& text : warnings) EXPECT_NE(text, "") << "a warning without text";
     }
   }
