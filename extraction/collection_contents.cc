@@ -11,12 +11,6 @@
 namespace extraction {
 namespace {
 
-// Paths are compared in the form the system gives them: C:/Box/, C:\Box\\ and C:\Box\.\ are one
-// folder in it. A path the system cannot form is taken as given.
-std::string FullForm(const std::string& path) {
-  return platform::env().FullPathName(path).value_or(path);
-}
-
 // A folder's last name; a drive's root, which has none, goes by its drive ("D:").
 std::string TitleOf(const std::string& folder) {
   std::string withoutSeparator = folder.substr(0, folder.size() - 1);
@@ -28,7 +22,7 @@ class ContentsReader {
  public:
   void Read(const std::string& photoBoxFile) {
     PhotoBoxContents box;
-    box.path = FullForm(photoBoxFile);
+    box.path = FullPath(photoBoxFile);
     std::string folder = DirectoryOf(box.path);
     box.opened = ReadPictureRecords(box.path, [&](const PictureRecord& record) {
       box.records.push_back(Take(box.path, folder, record));
@@ -45,7 +39,7 @@ class ContentsReader {
     if (place != RecordNamePlace::kInFolder && place != RecordNamePlace::kInSubFolder) {
       return {record.name, "", Shortfall::kNameRefused};
     }
-    std::string path = FullForm(folder + record.name);
+    std::string path = FullPath(folder + record.name);
     if (GetPathKind(path) != PathKind::File) {
       return {record.name, path, Shortfall::kPictureFileMissing};
     }
