@@ -82,7 +82,10 @@ class ConversionRun {
     // the destination would not show the albums. Either way nothing is made.
     if (!hasCategory_ || listFileName.Length() == 0) return MoveDirThread::kFailed;
     listFile_ = QV_String::Concat(root_, listFileName);
-    if (!WriteAlbumList()) return MoveDirThread::kFailed;
+    if (!WriteAlbumList()) {
+      Fail(listFile_);
+      return MoveDirThread::kFailed;
+    }
 
     MakeAlbums();
     if (!failed_) CopyPictures();
@@ -97,6 +100,10 @@ class ConversionRun {
     }
     return MoveDirThread::kDone;
   }
+
+  // Where the run failed and why: the picture, folder or file it could not make.
+  const QV_String& FailedAt() const { return failedAt_; }
+  platform::FailureReason FailureReason() const { return failureReason_; }
 
   // After an exception that nothing inside the run could handle.
   int32_t Abandon() {
@@ -175,10 +182,7 @@ class ConversionRun {
     for (int32_t i = 0; i < albums_.Count(); ++i) {
       if (StopRequested()) return;
       QV_String folder = Join(root_, AlbumFolderName(i));
-      if (!MakeAlbum(i, folder)) {
-        failed_ = true;
-        return;
-      }
+      if (!MakeAlbum(i, folder)) return Fail(folder);
       ReportStep();
     }
   }
@@ -209,10 +213,7 @@ class ConversionRun {
     }
     for (const Job& copy : copies) {
       if (StopRequested()) return;
-      if (!QV::CopyFileReplace(copy.from.Text(), copy.to.Text())) {
-        failed_ = true;
-        return;
-      }
+      if (!QV::CopyFileReplace(copy.from.Text(), copy.to.Text())) return Fail(copy.from);
       madeFiles_.Add(copy.to);
       ReportStep();
     }
@@ -225,11 +226,17 @@ class ConversionRun {
       madeFiles_.Add(job.to);
       if (!WriteFile(job.to,
                      [&](QV::ARCBase& archive) { QV::WriteCommentFile(archive, job.from); })) {
-        failed_ = true;
-        return;
+        return Fail(job.to);
       }
       ReportStep();
     }
+  }
+
+  // Asked at once, on this thread, before anything else can change the system's last error.
+  void Fail(const QV_String& at) {
+    failureReason_ = platform::env().LastFailureReason();
+    failedAt_ = at;
+    failed_ = true;
   }
 
   // Writes a whole file through a file archive. A file that cannot be created, written or
@@ -267,6 +274,8 @@ class ConversionRun {
   StringArray madeFolders_{kMadeListStep, kMadeListStep};
   int32_t finishedSteps_ = 0;
   bool failed_ = false;
+  QV_String failedAt_;
+  platform::FailureReason failureReason_ = platform::FailureReason::kOther;
   bool stopped_ = false;
 };
 
@@ -280,6 +289,8 @@ void MoveDirThread::Run() {
     ConversionRun run(albums, categoryPath, dialog, [this] { NoticeStop(); });
     try {
       result = run.Execute();
+      failedAt = run.FailedAt();
+      failureReason = run.FailureReason();
     } catch (...) {
       // Nothing inside the run can handle this (memory exhausted, say); whatever it made goes,
       // and the window below must still hear that the run has ended.

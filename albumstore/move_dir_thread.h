@@ -23,6 +23,7 @@
 #include "albumstore/album_table.h"
 #include "converter/filtering_thread_base.h"
 #include "converter/qv_string.h"
+#include "platform/env.h"
 
 class MoveDirThread : public FilteringThreadBase {
  public:
@@ -50,6 +51,10 @@ class MoveDirThread : public FilteringThreadBase {
   QV::QV_String categoryPath;  // the category folder, without a trailing backslash
   int32_t result = kNotRun;
   bool notifyDone = true;
+  // After kFailed: the picture (its source), or the album folder or file the run
+  // could not make, and why; absent when the run failed before it made anything.
+  QV::QV_String failedAt;
+  platform::FailureReason failureReason = platform::FailureReason::kOther;
 };
 
 #endif  // ALBUMSTORE_MOVE_DIR_THREAD_H_

@@ -84,6 +84,16 @@ struct AttributeLookup {
   bool notFound = false;
 };
 
+// Why a file operation failed, in the terms a user can act on.
+enum class FailureReason {
+  kOther,
+  kDiskFull,
+  kAccessDenied,
+  kInUse,       // another program holds the file
+  kUnreadable,  // the medium or the file is damaged
+  kPathTooLong,
+};
+
 // The user's folders that the shell knows by their role.
 enum class SpecialFolder {
   kApplicationData,  // per-user, roaming application data
@@ -197,6 +207,8 @@ class Env {
   // The absolute form of a path, as the system forms it into a buffer of 260 bytes; none when
   // it does not fit or cannot be formed.
   virtual std::optional<std::string> FullPathName(const std::string& path) = 0;
+  // Why the calling thread's last failed file operation failed; asked right after it.
+  virtual FailureReason LastFailureReason() = 0;
   // The bytes the user may still write to the volume that holds the folder (an existing one);
   // none when the system cannot tell.
   virtual std::optional<uint64_t> FreeSpace(const std::string& folder) = 0;
@@ -277,6 +289,7 @@ class EnvWrapper : public Env {
   std::optional<std::string> FullPathName(const std::string& path) override {
     return target_.FullPathName(path);
   }
+  FailureReason LastFailureReason() override { return target_.LastFailureReason(); }
   std::optional<uint64_t> FreeSpace(const std::string& folder) override {
     return target_.FreeSpace(folder);
   }

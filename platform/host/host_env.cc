@@ -91,12 +91,17 @@ class HeldFiles {
     std::lock_guard<std::mutex> lock(mutex_);
     held_.erase(held_.find({id, writing}));
   }
-  // Held at all: nobody else may write, rename or delete the file.
-  bool IsHeld(const std::string& hostPath) { return Holds(hostPath, false); }
+  // Held at all: nobody else may write, rename or delete the file. A held file fails the
+  // operation as a file in use does, with EBUSY.
+  bool IsHeld(const std::string& hostPath) { return Busy(Holds(hostPath, false)); }
   // Held by a writer: a reader that shares reading only cannot open it either.
-  bool IsHeldForWriting(const std::string& hostPath) { return Holds(hostPath, true); }
+  bool IsHeldForWriting(const std::string& hostPath) { return Busy(Holds(hostPath, true)); }
 
  private:
+  static bool Busy(bool held) {
+    if (held) errno = EBUSY;
+    return held;
+  }
   bool Holds(const std::string& hostPath, bool writersOnly) {
     struct stat st;
     if (::stat(hostPath.c_str(), &st) != 0) return false;
@@ -584,6 +589,28 @@ class HostEnv : public Env {
     std::string absolute = AbsolutePath(path);
     if (absolute.size() >= kFullPathBufferSize) return std::nullopt;
     return absolute;
+  }
+
+  // From errno; a file held by another "program" of the stand-in fails without one, as EBUSY.
+  FailureReason LastFailureReason() override {
+    switch (errno) {
+      case ENOSPC:
+      case EDQUOT:
+        return FailureReason::kDiskFull;
+      case EACCES:
+      case EPERM:
+      case EROFS:
+        return FailureReason::kAccessDenied;
+      case EBUSY:
+      case ETXTBSY:
+        return FailureReason::kInUse;
+      case EIO:
+        return FailureReason::kUnreadable;
+      case ENAMETOOLONG:
+        return FailureReason::kPathTooLong;
+      default:
+        return FailureReason::kOther;
+    }
   }
 
   std::optional<uint64_t> FreeSpace(const std::string& folder) override {

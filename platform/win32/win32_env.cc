@@ -322,6 +322,30 @@ class Win32Env : public Env {
     return entries;
   }
 
+  FailureReason LastFailureReason() override {
+    switch (GetLastError()) {
+      case ERROR_DISK_FULL:
+      case ERROR_HANDLE_DISK_FULL:
+        return FailureReason::kDiskFull;
+      case ERROR_ACCESS_DENIED:
+      case ERROR_WRITE_PROTECT:
+        return FailureReason::kAccessDenied;
+      case ERROR_SHARING_VIOLATION:
+      case ERROR_LOCK_VIOLATION:
+        return FailureReason::kInUse;
+      case ERROR_CRC:
+      case ERROR_READ_FAULT:
+      case ERROR_SECTOR_NOT_FOUND:
+      case ERROR_FILE_CORRUPT:
+      case ERROR_DISK_CORRUPT:
+        return FailureReason::kUnreadable;
+      case ERROR_FILENAME_EXCED_RANGE:
+        return FailureReason::kPathTooLong;
+      default:
+        return FailureReason::kOther;
+    }
+  }
+
   std::optional<uint64_t> FreeSpace(const std::string& folder) override {
     ULARGE_INTEGER available;
     if (!GetDiskFreeSpaceExW(win32::WidePath(folder).c_str(), &available, nullptr, nullptr)) {
