@@ -1,8 +1,12 @@
 #include "converter/album_table_builder.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "converter/text_functions.h"
+#include "include/carried_comment.h"
 #include "platform/env.h"
 
 namespace QV {
@@ -14,6 +18,7 @@ constexpr char kOtherPathSeparator = '/';  // the system takes it for a backslas
 // A picture needs a file name and a folder name before it.
 constexpr int32_t kMinimumPathPieces = 2;
 constexpr const char* kCommentedFlag = "1";
+constexpr const char kCarriedFlag[] = {carried_comment::kFlag, '\0'};
 constexpr int32_t kLineArrayGrowBy = 1000;
 
 // "D:": a drive, which names the album of the pictures in its root.
@@ -31,7 +36,13 @@ bool AlbumTableBuilder::AddLine(const QV_String& line) {
   StringArray fields = SplitFirst(line.Text(), kFieldSeparator);
   if (fields.Count() != 2 || fields[0].IsAbsent() || fields[1].IsAbsent()) return false;
   const QV_String& flag = fields[0];
-  const QV_String picturePath = ReplaceChar(fields[1].Text(), kOtherPathSeparator, kPathSeparator);
+  QV_String picturePath = fields[1];
+  std::optional<QV_String> carriedComment;
+  if (flag == QV_String(kCarriedFlag) && !TakeCarriedComment(picturePath, carriedComment)) {
+    return false;
+  }
+  // A slash separates as a backslash does; only the path, not a comment carried after it.
+  picturePath = ReplaceChar(picturePath.Text(), kOtherPathSeparator, kPathSeparator);
 
   // A path that ends with a separator names a folder: it has no file name, though splitting
   // drops its empty last piece and would take the folder's name for one.
@@ -51,8 +62,32 @@ bool AlbumTableBuilder::AddLine(const QV_String& line) {
   PictureEntry picture;
   picture.sourcePath = picturePath;
   picture.fileName = fileName;
-  if (flag == QV_String(kCommentedFlag)) picture.comment = ReadComment(folder, fileName);
+  if (carriedComment) {
+    picture.comment = *carriedComment;
+  } else if (flag == QV_String(kCommentedFlag)) {
+    picture.comment = ReadComment(folder, fileName);
+  }
   AlbumFor(folder, folderName).pictures.push_back(picture);
+  return true;
+}
+
+// Splits "path TAB escaped comment" into the path and the comment. A comment that does not
+// come back is a comment lost: it counts as one that could not be read.
+bool AlbumTableBuilder::TakeCarriedComment(QV_String& picturePath,
+                                           std::optional<QV_String>& comment) {
+  std::string_view text(picturePath.Text(), static_cast<size_t>(picturePath.Length()));
+  size_t separator = text.rfind(carried_comment::kSeparator);
+  std::optional<std::string> unescaped;
+  if (separator != std::string_view::npos) {
+    unescaped = carried_comment::Unescape(text.substr(separator + 1));
+  }
+  if (!unescaped) {
+    unreadableComments_ = true;
+    return false;
+  }
+  comment = QV_String(unescaped->c_str(), static_cast<int32_t>(unescaped->size()));
+  std::string path(text.substr(0, separator));
+  picturePath = QV_String(path.c_str(), static_cast<int32_t>(path.size()));
   return true;
 }
 

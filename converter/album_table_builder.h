@@ -5,6 +5,7 @@
 #define CONVERTER_ALBUM_TABLE_BUILDER_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +22,8 @@ class AlbumTableBuilder {
   // line whose path has no file name, no folder name or no drive or root before them is skipped
   // without a word; a picture in a drive's root takes the drive ("D:") for its folder name. With
   // flag "1" the picture's comment is its record text file "_tmp\<file name>.txt" beside it,
-  // when that can be read. False when the line was skipped.
+  // when that can be read; with flag "2" the line carries the comment after the path
+  // (include/carried_comment.h). False when the line was skipped.
   bool AddLine(const QV_String& line);
 
   // The table of the lines taken so far. Each picture list holds exactly its pictures: a list
@@ -38,6 +40,7 @@ class AlbumTableBuilder {
     std::vector<PictureEntry> pictures;
   };
 
+  bool TakeCarriedComment(QV_String& picturePath, std::optional<QV_String>& comment);
   Album& AlbumFor(const QV_String& folder, const QV_String& title);
   QV_String ReadComment(const QV_String& folder, const QV_String& fileName);
 

@@ -13,6 +13,7 @@
 #include "converter/messages.h"
 #include "converter/settings.h"
 #include "converter/text_functions.h"
+#include "converter/unfinished_category.h"
 #include "include/plmr_data_conv.h"
 #include "platform/env.h"
 
@@ -90,6 +91,7 @@ void ReportFailure(int32_t result, const QV_String& categoryFolder) {
 }  // namespace
 
 bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrary& library) {
+  RemoveUnfinishedCategory();
   ListFile list = ChooseListFile();
 
   int started = library.Start(list.path.Text());
@@ -127,6 +129,7 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
   QV_String categoryFolder = CreateCategoryFolder(paths.dataFolder.TextOrEmpty(), categoryNumber);
   if (categoryFolder.IsAbsent()) return earlyExit();  // the user has been told why
 
+  RecordUnfinishedCategory(categoryFolder, CategoryFilePath(paths));
   int32_t result = ConvertAlbums(parent, table, categoryFolder);
   // Albums the destination does not list cannot be found: a category that cannot be registered
   // is taken back like one that could not be made.
@@ -134,6 +137,9 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
     result = MoveDirThread::kFailed;
   }
   if (result != MoveDirThread::kDone) ReportFailure(result, categoryFolder);
+  if (result == MoveDirThread::kDone || !FolderExists(categoryFolder.Text())) {
+    CloseUnfinishedCategory();
+  }
   library.Clean();
   list.RemoveUnlessKept();
   return result == MoveDirThread::kDone;

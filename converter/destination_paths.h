@@ -4,6 +4,7 @@
 #define CONVERTER_DESTINATION_PATHS_H_
 
 #include "converter/qv_string.h"
+#include "converter/text_functions.h"
 
 namespace QV {
 
@@ -15,6 +16,14 @@ struct DestinationPaths {
   // The category file's name inside the data folder (absent: no usable file).
   QV_String categoryFileName;
 };
+
+// The category file's full path; absent when there is no usable file name.
+inline QV_String CategoryFilePath(const DestinationPaths& paths) {
+  if (paths.categoryFileName.IsAbsent()) return QV_String();
+  QV_String path = AddTrailingChar(paths.dataFolder.TextOrEmpty(), '\\');
+  path.Append(paths.categoryFileName);
+  return path;
+}
 
 }  // namespace QV
 

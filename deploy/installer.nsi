@@ -44,17 +44,64 @@ Function .onInit
   SetRegView 64
 FunctionEnd
 
+LangString CannotWrite ${LANG_JAPANESE} "次のファイルを書き込めません。ほかのプログラムが使用中でないか確認してください。$\r$\n$\r$\n"
+LangString CannotDelete ${LANG_JAPANESE} "次のファイルを削除できません。ほかのプログラムが使用中でないか確認してください。$\r$\n$\r$\n"
+LangString CannotMakeFolder ${LANG_JAPANESE} "次のフォルダーを作成できません。$\r$\n$\r$\n"
+
+; A file that cannot be written (the program still running from this folder, a folder of the
+; file's name in the way) stops the install: the user may retry or cancel, and a silent
+; install ends with a non-zero exit code. Without this a silent install exited 0 and registered
+; a version whose program it had not written.
+!macro InstallFile SOURCE NAME
+  !define ID ${__LINE__}
+  retry_${ID}:
+  ClearErrors
+  File "/oname=${NAME}" "${SOURCE}"
+  IfErrors 0 done_${ID}
+    MessageBox MB_RETRYCANCEL|MB_ICONSTOP "$(CannotWrite)$OUTPATH\${NAME}" /SD IDCANCEL IDRETRY retry_${ID}
+    SetErrorLevel 2
+    Abort
+  done_${ID}:
+  !undef ID
+!macroend
+
+!macro MakeOutPath FOLDER
+  ClearErrors
+  SetOutPath "${FOLDER}"
+  IfErrors 0 +4
+    MessageBox MB_OK|MB_ICONSTOP "$(CannotMakeFolder)${FOLDER}" /SD IDOK
+    SetErrorLevel 2
+    Abort
+!macroend
+
+; The same for the uninstaller: a file in use stays, and so does the registration.
+!macro UninstallFile PATH
+  !define ID ${__LINE__}
+  retry_${ID}:
+  ClearErrors
+  Delete "${PATH}"
+  IfErrors 0 done_${ID}
+    MessageBox MB_RETRYCANCEL|MB_ICONSTOP "$(CannotDelete)${PATH}" /SD IDCANCEL IDRETRY retry_${ID}
+    SetErrorLevel 2
+    Abort
+  done_${ID}:
+  !undef ID
+!macroend
+
 Function un.onInit
   SetRegView 64
 FunctionEnd
 
 Section "Install"
-  SetOutPath "$INSTDIR"
-  File "${RELEASE}\Albrix2_DataConv.exe"
-  File "${RELEASE}\PLMRDataConv.dll"
-  File "${RELEASE}\putinsc.dll"
-  SetOutPath "$INSTDIR\Env\DataConv"
-  File "${RELEASE}\Env\DataConv\DataConv.ini"
+  ; A file that cannot be replaced is reported by the macros above instead of NSIS's own box,
+  ; whose Ignore would leave the old file beside the new ones.
+  SetOverwrite try
+  !insertmacro MakeOutPath "$INSTDIR"
+  !insertmacro InstallFile "${RELEASE}\Albrix2_DataConv.exe" "Albrix2_DataConv.exe"
+  !insertmacro InstallFile "${RELEASE}\PLMRDataConv.dll" "PLMRDataConv.dll"
+  !insertmacro InstallFile "${RELEASE}\putinsc.dll" "putinsc.dll"
+  !insertmacro MakeOutPath "$INSTDIR\Env\DataConv"
+  !insertmacro InstallFile "${RELEASE}\Env\DataConv\DataConv.ini" "DataConv.ini"
 
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -70,10 +117,10 @@ SectionEnd
 ; Only the files the installer put there: the folder may be one the user chose and keeps other
 ; files in, so folders go only when they are empty.
 Section "Uninstall"
-  Delete "$INSTDIR\Albrix2_DataConv.exe"
-  Delete "$INSTDIR\PLMRDataConv.dll"
-  Delete "$INSTDIR\putinsc.dll"
-  Delete "$INSTDIR\Env\DataConv\DataConv.ini"
+  !insertmacro UninstallFile "$INSTDIR\Albrix2_DataConv.exe"
+  !insertmacro UninstallFile "$INSTDIR\PLMRDataConv.dll"
+  !insertmacro UninstallFile "$INSTDIR\putinsc.dll"
+  !insertmacro UninstallFile "$INSTDIR\Env\DataConv\DataConv.ini"
   RMDir "$INSTDIR\Env\DataConv"
   RMDir "$INSTDIR\Env"
   Delete "$INSTDIR\Uninstall.exe"

@@ -1,10 +1,13 @@
-// The clean-up log links Start to Clean: Start names in it every photo-box file the user
-// confirmed, Clean reads it, deletes it, and removes the work folder beside each file it names.
-// It lives in the user's application-data folder, at Kaltor\Melvato\cleanup.log, one full path
-// per line with CR LF.
+// The clean-up log is there for a run that ends abruptly: Start names in it every photo-box file
+// the user confirmed whose work folder the run is about to make, and a Clean in a later process
+// (or the next Start) reads it, deletes it, and removes the work folder beside each file it
+// names. A Clean in the process that ran Start goes by what that run made instead. The log lives
+// in the user's application-data folder, at Kaltor\Melvato\cleanup.log, one full path per line
+// with CR LF.
 #include <optional>
 
 #include "extraction/extraction_context.h"
+#include "extraction/made_work_folders.h"
 #include "extraction/path_helpers.h"
 #include "extraction/work_area.h"
 #include "platform/env.h"
@@ -59,6 +62,8 @@ void RemoveWorkFolder(const std::string& workFolder) {
 
 }  // namespace
 
+// A photo box whose work folder is there already is not named: that folder is not the run's to
+// use, and a clean-up after an abrupt end must not empty it.
 int ExtractionContext::WriteCleanupLog() {
   platform::Env& env = platform::env();
   auto folder = LogFolder();
@@ -68,6 +73,7 @@ int ExtractionContext::WriteCleanupLog() {
   if (!log) return 0;
   bool written = true;
   for (const std::string& path : photoBoxFiles) {
+    if (env.GetAttributes(WorkFolderOf(path))) continue;
     written = written && log->Write(path.data(), path.size()) && log->Write("\r\n", 2);
   }
   return log->Close() && written ? 1 : 0;
@@ -93,6 +99,13 @@ int ExtractionContext::ReadCleanupLog() {
 }
 
 int ExtractionContext::CleanWorkAreas() {
+  MadeWorkFolders& made = MadeWorkFolders::OfThisProcess();
+  if (made.HasRun()) {
+    // This process's own run: its log names nothing that the record does not.
+    made.RemoveAll();
+    if (auto folder = LogFolder()) platform::env().RemoveFile(*folder + kLogName);
+    return 1;
+  }
   photoBoxFiles.clear();
   // A log or a file that something held for a moment (a virus scanner, an indexer, a backup) is
   // tried once more: a work folder left now is left for good, since the next Start writes a log
@@ -107,7 +120,5 @@ int ExtractionContext::CleanWorkAreas() {
   }
   return 1;
 }
-
-bool ExtractionContext::HasCleanupLogPlace() const { return LogFolder().has_value(); }
 
 }  // namespace extraction

@@ -24,18 +24,16 @@ class ExtractionContext {
   void SearchFolder(const std::string& folder);
 
   // Extracts one photo-box file into the work folder beside it and appends its lines to
-  // listLines; false when the file cannot be opened as a photo-box database, or when the
-  // comment of a picture that gets a line cannot be written to the work area (the converter
-  // would take the picture without it).
+  // listLines; false when the file cannot be opened as a photo-box database. A comment that
+  // cannot have a record text file of the run's own is carried in its line.
   bool ExtractPhotoBox(const std::string& path);
 
   // The clean-up log: 1 on success, 0 otherwise.
   int WriteCleanupLog();
   int ReadCleanupLog();
-  // The body of Clean: removes the work folders that the log names; 1 when a log was read.
+  // The body of Clean: after a run in this process, removes what that run made and the log, and
+  // answers 1; otherwise removes the work folders that the log names, 1 when a log was read.
   int CleanWorkAreas();
-  // Whether the log has a place: without the user's application-data folder none is written.
-  bool HasCleanupLogPlace() const;
 
   std::vector<std::string> photoBoxFiles;    // in their full form (FullPath), in processing order
   std::vector<std::string> photoBoxFolders;  // in their full form (FullFolderPath)

@@ -8,6 +8,7 @@
 
 #include "extraction/extraction_context.h"
 #include "extraction/extraction_windows.h"
+#include "extraction/made_work_folders.h"
 #include "extraction/path_helpers.h"
 #include "platform/env.h"
 
@@ -43,10 +44,13 @@ int RunStart(const char* listFilePath) {
   // separators without a word.
   context.photoBoxFiles.clear();
   for (const std::string& path : dialog->Paths()) context.photoBoxFiles.push_back(FullPath(path));
-  // Without the log Clean cannot find the work folders, and the copies of the user's comments
-  // would stay beside the photo boxes for good: nothing is extracted then. Where the user has no
-  // application-data folder there is no place for a log at all, and the run goes on.
-  if (context.WriteCleanupLog() == 0 && context.HasCleanupLogPlace()) return SourceError;
+  // What an earlier run that ended abruptly left beside the photo boxes goes first: its work
+  // folders would otherwise pass for folders of the user's, and its log is about to be replaced.
+  ExtractionContext().CleanWorkAreas();
+  MadeWorkFolders::OfThisProcess().BeginRun();
+  // The log only serves a later run after this one ends abruptly: Clean in this process goes by
+  // what the run made. A log that cannot be written stops nothing.
+  context.WriteCleanupLog();
 
   // Destroyed before the dialog, so that the window it disabled is enabled again first.
   std::unique_ptr<ExtractionProgressWindow> progress = windows.CreateProgressWindow();

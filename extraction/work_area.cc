@@ -1,9 +1,11 @@
 #include "extraction/work_area.h"
 
 #include "extraction/extraction_context.h"
+#include "extraction/made_work_folders.h"
 #include "extraction/path_helpers.h"
 #include "extraction/picture_records.h"
 #include "extraction/record_name.h"
+#include "include/carried_comment.h"
 #include "platform/env.h"
 
 namespace extraction {
@@ -21,6 +23,12 @@ std::string ListLine(bool hasText, const std::string& photoBoxFolder,
   return (hasText ? "1," : "0,") + photoBoxFolder + recordName + "\r\n";
 }
 
+std::string CarriedCommentLine(const std::string& photoBoxFolder, const std::string& recordName,
+                               const std::string& comment) {
+  return std::string{carried_comment::kFlag, ','} + photoBoxFolder + recordName +
+         carried_comment::kSeparator + carried_comment::Escape(comment) + "\r\n";
+}
+
 bool WriteRecordText(const std::string& path, const std::string& text) {
   platform::Env& env = platform::env();
   auto file = env.OpenFile(path, platform::OpenMode::kCreate);
@@ -32,18 +40,6 @@ bool WriteRecordText(const std::string& path, const std::string& text) {
 }
 
 namespace {
-
-enum class WorkFolderState { kMissing, kReady, kLink };
-
-// Makes the work folder; all boxes of a folder share it, so it may exist already. A link of that
-// name was not made by the extraction and leads elsewhere: no record text goes through it.
-WorkFolderState MakeWorkFolder(const std::string& workFolder) {
-  platform::Env& env = platform::env();
-  if (env.MakeFolder(workFolder)) return WorkFolderState::kReady;
-  auto attributes = env.GetAttributes(workFolder);
-  if (attributes && attributes->link) return WorkFolderState::kLink;
-  return attributes && attributes->folder ? WorkFolderState::kReady : WorkFolderState::kMissing;
-}
 
 // Whether the record's picture is there. A look-up that fails for another reason than a missing
 // file may pass (a file held for a moment by a virus scanner): the picture is looked at once more
@@ -60,47 +56,51 @@ class BoxExtraction {
   BoxExtraction(const std::string& path, std::vector<std::string>& listLines)
       : path_(path), folder_(DirectoryOf(path)), listLines_(listLines) {}
 
-  // Writes the record's text and gives its picture a list line. False when the converter would
-  // take the picture as commented but its text is not in the work area: the comment would be
-  // dropped without a word, so the box fails as a whole.
-  bool Take(PictureRecord record) {
+  // Writes the record's text and gives its picture a list line. A comment that has no record
+  // text file of the run's own goes into the line itself, so that no comment is lost for want
+  // of a work folder.
+  void Take(PictureRecord record) {
     // A slash separates folders as a backslash does; the converter cuts lines at backslashes.
     record.name = WithBackslashes(record.name);
     RecordNamePlace place = PlaceOfRecordName(record.name);
-    if (place == RecordNamePlace::kOutsideFolder) return true;  // neither written nor read
+    if (place == RecordNamePlace::kOutsideFolder) return;  // neither written nor read
     bool textWritten = record.hasText && WriteText(record);
-    if (!IsPictureThere(folder_ + record.name)) return true;
-    if (record.hasText && !textWritten && place == RecordNamePlace::kInFolder) return false;
-    listLines_.push_back(ListLine(record.hasText, folder_, record.name));
-    return true;
+    if (!IsPictureThere(folder_ + record.name)) return;
+    if (record.hasText && !textWritten && place == RecordNamePlace::kInFolder) {
+      listLines_.push_back(CarriedCommentLine(folder_, record.name, record.text));
+    } else {
+      listLines_.push_back(ListLine(record.hasText, folder_, record.name));
+    }
   }
 
  private:
-  // The work folder is made before the first text. Once it is there the file system is not asked
-  // again for every record; nor once it has proved a link, through which nothing is written.
-  // A name with a sub-folder aims below the work folder, where no folder exists: then nothing is
-  // written and the converter finds no text, as it expects.
+  // The work folder is made before the first text, and only a folder this process made is
+  // written into: a "_tmp" that was there before (the user's own, or a link leading elsewhere)
+  // keeps its files. A name with a sub-folder aims below the work folder, where no folder
+  // exists: then nothing is written and the converter finds no text, as it expects.
   bool WriteText(const PictureRecord& record) {
-    if (workFolder_ == WorkFolderState::kMissing) workFolder_ = MakeWorkFolder(WorkFolderOf(path_));
-    if (workFolder_ == WorkFolderState::kLink) return false;
-    return WriteRecordText(RecordTextPath(path_, record.name), record.text);
+    if (!workFolderAsked_) {
+      workFolderOurs_ = MadeWorkFolders::OfThisProcess().Make(WorkFolderOf(path_));
+      workFolderAsked_ = true;
+    }
+    if (!workFolderOurs_) return false;
+    std::string textPath = RecordTextPath(path_, record.name);
+    MadeWorkFolders::OfThisProcess().AddFile(textPath);
+    return WriteRecordText(textPath, record.text);
   }
 
   const std::string& path_;
   const std::string folder_;
   std::vector<std::string>& listLines_;
-  WorkFolderState workFolder_ = WorkFolderState::kMissing;
+  bool workFolderAsked_ = false;
+  bool workFolderOurs_ = false;
 };
 
 }  // namespace
 
 bool ExtractionContext::ExtractPhotoBox(const std::string& path) {
   BoxExtraction box(path, listLines);
-  bool commentLost = false;
-  bool opened = ReadPictureRecords(path, [&](const PictureRecord& record) {
-    if (!commentLost) commentLost = !box.Take(record);
-  });
-  return opened && !commentLost;
+  return ReadPictureRecords(path, [&](const PictureRecord& record) { box.Take(record); });
 }
 
 }  // namespace extraction

@@ -7,6 +7,10 @@
 // Work folder:      <photo-box folder>_tmp
 // Record text file: <work folder>\<record name>.txt, holding the comment's bytes exactly
 //
+// A picture whose comment cannot have a record text file of the run's own (the work folder was
+// there before the run, or the text could not be written) gets the line
+//                   2,<photo-box folder><record name> TAB <escaped comment> CR LF
+//
 // For C:\Box\a.xpb with a commented record "pic001.jpg": the line "1,C:\Box\pic001.jpg" and the
 // file C:\Box\_tmp\pic001.jpg.txt. The converter reads the flag as one digit, cuts the line at
 // its first comma, and looks for the text file at exactly this path.
@@ -22,6 +26,11 @@ std::string WorkFolderOf(const std::string& photoBoxPath);
 std::string RecordTextPath(const std::string& photoBoxPath, const std::string& recordName);
 std::string ListLine(bool hasText, const std::string& photoBoxFolder,
                      const std::string& recordName);
+
+// The line of a picture whose comment has no record text file: the comment is carried in the
+// line (include/carried_comment.h).
+std::string CarriedCommentLine(const std::string& photoBoxFolder, const std::string& recordName,
+                               const std::string& comment);
 
 // Creates or truncates the file and writes the text; false when that fails. A file that could
 // not be written completely is removed, so that nobody takes a cut comment for a whole one.

@@ -52,6 +52,12 @@ TEST(AlbumTableBuilder, LineRules) {
       {"0," + box + "\\flag0.jpg", "Box|" + box + "\\|flag0.jpg|<absent>"},
       {"1," + box + "\\missing.jpg", "Box|" + box + "\\|missing.jpg|<absent>"},
       {"01," + box + "\\with.jpg", "Box|" + box + "\\|with.jpg|<absent>"},
+      // A comment carried in the line, escaped; the record text file is not read then.
+      {"2," + box + "\\with.jpg\tcarried\\r\\n\x83\x5C\x5C\\t",
+       "Box|" + box + "\\|with.jpg|carried\r\n\x83\x5C\t"},
+      {"2," + box + "\\with.jpg\t", "Box|" + box + "\\|with.jpg|"},
+      {"2," + box + "\\with.jpg", ""},
+      {"2," + box + "\\with.jpg\tan escape \\q never written", ""},
       {"1," + kanji + "\\k.jpg", "\x83\x5c|" + kanji + "\\|k.jpg|<absent>"},
       {"0,C:\\A,B\\p,q.jpg", "A,B|C:\\A,B\\|p,q.jpg|<absent>"},
       // A picture in a drive's root: its album is titled with the drive.
@@ -63,6 +69,7 @@ TEST(AlbumTableBuilder, LineRules) {
       // A slash separates as a backslash does.
       {"1," + dir / "Box/with.jpg", "Box|" + box + "\\|with.jpg|kept\r\nwhole"},
       {"0,C:\\Box\\sub/x.jpg", "sub|C:\\Box\\sub\\|x.jpg|<absent>"},
+      {"2,C:/Box/sub/x.jpg\ta/b", "sub|C:\\Box\\sub\\|x.jpg|a/b"},  // not in the comment
       {"0,C:/\x83\x5c/p.jpg", "\x83\x5c|C:\\\x83\x5c\\|p.jpg|<absent>"},
       {"0,C:\\Box/", ""},
       {"0,C:\\Box\\", ""},

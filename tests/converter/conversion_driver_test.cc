@@ -263,4 +263,74 @@ TEST_F(ConversionDriverTest, AFixedListFileStaysOnEveryWayOut) {
   EXPECT_EQ(tempFiles(), tempBefore) << "no temporary file made for nothing";
 }
 
+// The user's application-data folder in the test's folder, where a run records the category
+// folder it fills; and a copy of the record whenever a picture is copied.
+class RecordingAppData : public platform::EnvWrapper {
+ public:
+  explicit RecordingAppData(std::string folder)
+      : EnvWrapper(platform::env()), folder_(std::move(folder)), scope_(*this) {}
+  std::optional<std::string> SpecialFolderPath(platform::SpecialFolder which) override {
+    if (which != platform::SpecialFolder::kApplicationData)
+      return target().SpecialFolderPath(which);
+    return folder_;
+  }
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+    recordDuringCopy = Exists(RecordPath()) ? ReadFileBytes(RecordPath()) : "";
+    return target().CopyFileTo(from, to, failIfExists);
+  }
+  std::string RecordPath() const { return folder_ + "\\Kaltor\\Melvato\\category.log"; }
+
+  std::string recordDuringCopy;
+
+ private:
+  std::string folder_;
+  platform::ScopedEnv scope_;
+};
+
+TEST_F(ConversionDriverTest, TheCategoryFolderIsRecordedWhileItIsFilled) {
+  RecordingAppData appData(dir_ / "AppData");
+  StartGives(Completed, "0," + Picture("Box\\2019", "a.jpg") + "\r\n");
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(appData.recordDuringCopy, Category() + "\r\n" + dir_ / "data\\Category.ini\r\n");
+  EXPECT_FALSE(Exists(appData.RecordPath())) << "registered: nothing left for the next run";
+}
+
+// A run killed while it filled its category folder left that folder listed nowhere. The next
+// run removes it, and only it: never a folder the category file lists, nor one the record
+// does not name, nor anything the record names that is no category folder of its data folder.
+TEST_F(ConversionDriverTest, TheNextRunRemovesTheFolderOfARunThatEndedAbruptly) {
+  RecordingAppData appData(dir_ / "AppData");
+  std::string data = dir_ / "data\\";
+  struct Case {
+    std::string recorded;
+    bool removed;
+  };
+  const Case cases[] = {
+      {data + "a00001", true},
+      {data + "a00002", false},              // listed
+      {dir_ / "Photos\\a00001", false},      // not in the data folder
+      {data + "keep", false},                // not a category folder's name
+      {data + "a00001\\..\\a00002", false},  // not a category folder's name either
+  };
+  for (const Case& c : cases) {
+    for (std::string name : {"a00000", "a00001", "a00002", "a00003", "keep"}) {
+      MakeFolders(data + name);
+      WriteFileBytes(data + name + "\\Album.ini", name);
+    }
+    MakeFolders(dir_ / "Photos\\a00001");
+    MakeFolders(dir_ / "AppData\\Kaltor\\Melvato");
+    WriteFileBytes(dir_ / "Photos\\a00001\\pic.jpg", "the user's");
+    WriteFileBytes(data + "Category.ini", "[DATA]\r\nIDTBL=0,2\r\n");
+    WriteFileBytes(appData.RecordPath(), c.recorded + "\r\n" + data + "Category.ini\r\n");
+    StartGives(ListCancelled, "");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Exists(c.recorded), !c.removed) << c.recorded;
+    for (std::string name : {"a00000", "a00002", "a00003", "keep"}) {
+      EXPECT_TRUE(Exists(data + name)) << c.recorded << ": " << name;
+    }
+    EXPECT_TRUE(Exists(dir_ / "Photos\\a00001\\pic.jpg"));
+    EXPECT_FALSE(Exists(appData.RecordPath())) << c.recorded;
+  }
+}
+
 }  // namespace

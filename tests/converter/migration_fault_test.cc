@@ -99,6 +99,10 @@ class WholeMigration : public ::testing::Test {
     Box(photos + kSakura + "\\box.xpb", {PictureSlot{kSoftPicture, kJapaneseComment},
                                          PictureSlot{"gone.jpg", "its picture is missing"}});
     Box(photos + "Travel\\trip.xpb", {PictureSlot{"beach.jpg", "sun"}});
+    // A folder of the user's that bears the work folder's name: a picture, notes named like the
+    // record text file of a picture beside it, and a photo box of its own.
+    Box(photos + "Travel\\_tmp\\kept.xpb", {PictureSlot{"keep.jpg", "kept in _tmp"}});
+    WriteFileBytes(photos + "Travel\\_tmp\\beach.jpg.txt", "the user's notes");
 
     testing_support::MakeFolders(root_ + "Program\\Env\\DataConv");
     WriteFileBytes(
@@ -148,6 +152,7 @@ class WholeMigration : public ::testing::Test {
       boxes.QueueAnswer(true);  // convert now
       testing_support::ScriptedExtractionWindows windows;
       windows.QueueListAnswer(answer);  // start, by default with the photo boxes found
+      if (cancelBeforeCheck_ > 0) windows.PressCancelBeforeCheck(cancelBeforeCheck_);
       HeadlessProgressRunner runner(std::chrono::milliseconds(1));
       ScopedProgressDialogRunner runnerScope(runner);
       InProcessLibrary library;
@@ -239,6 +244,7 @@ class WholeMigration : public ::testing::Test {
   testing_support::ScratchFolder dir_;
   std::string root_;
   testing_support::TestRegistry registry_;
+  int cancelBeforeCheck_ = 0;       // the user cancels the extraction there
   std::vector<std::string> clean_;  // what discovery finds
   std::map<std::vector<std::string>, Outcome> cleanRuns_;
   Tree sourcesBefore_, destinationBefore_;
@@ -251,7 +257,7 @@ TEST_F(WholeMigration, AFaultAtAnyStepLosesNothingAndIsReported) {
   int operations = 0, writes = 0;
   Outcome clean = Run(0, 0, &operations, &writes);
   ASSERT_TRUE(clean.converted);
-  ASSERT_EQ(clean.found.size(), 4u);
+  ASSERT_EQ(clean.found.size(), 5u);
   clean_ = clean.found;
   cleanRuns_[clean_] = clean;
   // Three albums (two boxes share one folder), four commented pictures, no work folder left.
@@ -264,6 +270,23 @@ TEST_F(WholeMigration, AFaultAtAnyStepLosesNothingAndIsReported) {
 
   for (int k = 1; k <= operations; ++k) Check(Run(k, 0), "operation " + std::to_string(k));
   for (int k = 1; k <= writes; ++k) Check(Run(0, k), "write " + std::to_string(k) + " cut short");
+}
+
+// A run the user cancels during the extraction leaves the sources as they were, the user's own
+// "_tmp" included, and the destination untouched.
+TEST_F(WholeMigration, ACancelledRunLeavesEverythingAsItWas) {
+  MakeMachine();
+  sourcesBefore_ = Sources();
+  destinationBefore_ = Destination();
+  for (int check : {1, 3, 5}) {
+    cancelBeforeCheck_ = check;
+    Outcome run = Run(0, 0);
+    EXPECT_FALSE(run.converted);
+    EXPECT_TRUE(run.sources == sourcesBefore_)
+        << testing_support::TreeDifferences(sourcesBefore_, run.sources);
+    EXPECT_TRUE(run.destination == destinationBefore_)
+        << testing_support::TreeDifferences(destinationBefore_, run.destination);
+  }
 }
 
 }  // namespace

@@ -80,11 +80,14 @@ TEST_F(CleanUp, WithoutALogNothingIsRemoved) {
   EXPECT_TRUE(Exists(dir_ / "Box\\_tmp"));
 }
 
-TEST_F(CleanUp, WriteCleanupLogMakesTheFolderAndWritesOneLinePerFile) {
+// A box whose work folder is there already is left out: that folder is not the run's, and a
+// clean-up after an abrupt end must not empty it.
+TEST_F(CleanUp, WriteCleanupLogMakesTheFolderAndNamesTheBoxesWithoutAWorkFolder) {
   ScratchFolder other;
   AppDataIn fresh(other / "Fresh\\Roaming");
+  testing_support::MakeFolders(other / "Taken\\_tmp");
   extraction::ExtractionContext context;
-  context.photoBoxFiles = {"C:\\a.xpb", "D:\\\x83\x5C\\b.xpb"};
+  context.photoBoxFiles = {"C:\\a.xpb", other / "Taken\\t.xpb", "D:\\\x83\x5C\\b.xpb"};
   EXPECT_EQ(context.WriteCleanupLog(), 1);
   EXPECT_EQ(testing_support::ReadFileBytes(fresh.LogPath()),
             "C:\\a.xpb\r\nD:\\\x83\x5C\\b.xpb\r\n");

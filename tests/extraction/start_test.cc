@@ -136,13 +136,15 @@ TEST_F(StartRun, WithMoreThanAHundredPhotoBoxesTheBarDoesNotMove) {
   EXPECT_EQ(windows_.events().size(), 2u + 101u + 1u);
 }
 
+// Clean in the run's own process needs no log: it removes what the run made.
 TEST_F(StartRun, WithoutAnApplicationDataFolderNoLogIsWrittenOrRead) {
   AppDataIn none(std::nullopt);
   StartWithBoxes();
   EXPECT_EQ(Start(listFile().c_str()), Completed);
   EXPECT_EQ(ReadFileBytes(listFile()), LinesOf("A") + LinesOf("B") + LinesOf("C"));
+  EXPECT_EQ(Clean(), 1);
+  EXPECT_FALSE(Exists(dir_ / "A\\_tmp"));
   EXPECT_EQ(Clean(), 0);
-  EXPECT_TRUE(Exists(dir_ / "A\\_tmp\\one.jpg.txt"));
   extraction::ExtractionContext context;
   context.photoBoxFiles = boxes_;
   EXPECT_EQ(context.WriteCleanupLog(), 0);

@@ -9,16 +9,20 @@
 #include <optional>
 #include <string>
 
+#include "extraction/made_work_folders.h"
 #include "platform/env.h"
 #include "tests/support/scratch_folder.h"
 
 namespace testing_support {
 
-// Answers the application-data folder with a folder of the test's, or with none.
+// Answers the application-data folder with a folder of the test's, or with none. The test then
+// starts as a program of its own would: with nothing made by an earlier test's run to clean.
 class AppDataIn : public platform::EnvWrapper {
  public:
   explicit AppDataIn(std::optional<std::string> folder)
-      : EnvWrapper(platform::env()), folder_(std::move(folder)), scope_(*this) {}
+      : EnvWrapper(platform::env()), folder_(std::move(folder)), scope_(*this) {
+    extraction::MadeWorkFolders::OfThisProcess().Forget();
+  }
   std::optional<std::string> SpecialFolderPath(platform::SpecialFolder which) override {
     if (which != platform::SpecialFolder::kApplicationData)
       return target().SpecialFolderPath(which);

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, ExtractPhotoBoxIn,
 TEST(ExtractPhotoBox, RecordNamesThatLeadOutOfTheFolderGiveNothing) {
   ScratchFolder dir;
   std::string folder = dir / "Box\\";
-  testing_support::MakeFolders(folder + "_tmp");
+  testing_support::MakeFolders(folder);
   WritePicture(dir / "evil.jpg");
   WritePicture(dir / "Box\\pic.jpg");
   // Files that a name climbing out of the work folder would overwrite.
@@ -117,17 +117,27 @@ TEST(ExtractPhotoBox, ASlashInARecordNameSeparatesAsABackslash) {
                    "0," + folder + so + "\\z.jpg\r\n"}));
 }
 
-// A link in the work folder's place leads out of the photo box (back to an ancestor, say): no
-// text is written through it, and the box fails as when the work folder cannot be made.
-TEST(ExtractPhotoBox, WritesNoTextThroughAWorkFolderThatIsALink) {
-  ScratchFolder dir;
-  testing_support::MakeFolders(dir / "_tmp");
-  WritePicture(dir / "pic.jpg");
-  WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "text"}});
-  testing_support::WorkFoldersAreLinks links;
-  ExtractionContext context;
-  EXPECT_FALSE(context.ExtractPhotoBox(dir / "a.xpb"));
-  EXPECT_FALSE(Exists(dir / "_tmp\\pic.jpg.txt"));
+// A "_tmp" that was there before the run is not the run's: the user's own folder, whose files
+// must stay as they are, or a link in the work folder's place that leads out of the photo box.
+// Nothing is written into it, and the comments travel in the list lines instead.
+TEST(ExtractPhotoBox, WritesNothingIntoAWorkFolderThatWasThereBefore) {
+  for (bool link : {false, true}) {
+    ScratchFolder dir;
+    testing_support::MakeFolders(dir / "_tmp");
+    testing_support::WriteFileBytes(dir / "_tmp\\pic.jpg.txt", "the user's");
+    WritePicture(dir / "pic.jpg");
+    WritePicture(dir / "two.jpg");
+    WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "line 1\r\nC:\\\x83\x5C\t"},
+                                  PictureSlot{"two.jpg", std::nullopt}});
+    std::optional<testing_support::WorkFoldersAreLinks> links;
+    if (link) links.emplace();
+    ExtractionContext context;
+    ASSERT_TRUE(context.ExtractPhotoBox(dir / "a.xpb"));
+    EXPECT_EQ(context.listLines,
+              (Lines{"2," + dir / "pic.jpg\tline 1\\r\\nC:\\\\\x83\x5C\x5C\\t\r\n",
+                     "0," + dir / "two.jpg\r\n"}));
+    EXPECT_EQ(ReadFileBytes(dir / "_tmp\\pic.jpg.txt"), "the user's");
+  }
 }
 
 TEST(RecordName, PlaceOfNames) {
@@ -243,17 +253,18 @@ TEST(WriteRecordText, AnIncompleteTextFileIsRemoved) {
   }
 }
 
-// The converter would take a picture flagged as commented without its comment: the box fails.
-// A record whose picture is not there gives no line, and its text is not needed.
-TEST(ExtractPhotoBox, ACommentThatCannotBeWrittenFailsTheBoxWhenItsPictureIsThere) {
+// A comment whose text file cannot be written travels in its picture's line. A record whose
+// picture is not there gives no line, and its text is not needed.
+TEST(ExtractPhotoBox, ACommentThatCannotBeWrittenIsCarriedInItsLine) {
   ScratchFolder dir;
   WritePicture(dir / "pic.jpg");
   WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "a comment"}});
   WritePhotoBox(dir / "b.xpb", {PictureSlot{"gone.jpg", "its picture is missing"}});
   FailingTextFiles failing(FailingTextFiles::Failure::kWrite);
   ExtractionContext context;
-  EXPECT_FALSE(context.ExtractPhotoBox(dir / "a.xpb"));
+  EXPECT_TRUE(context.ExtractPhotoBox(dir / "a.xpb"));
   EXPECT_TRUE(context.ExtractPhotoBox(dir / "b.xpb"));
+  EXPECT_EQ(context.listLines, Lines{"2," + dir / "pic.jpg\ta comment\r\n"});
   EXPECT_FALSE(Exists(dir / "_tmp\\pic.jpg.txt"));
 }
 

@@ -7,7 +7,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -377,6 +381,89 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
     EXPECT_EQ(driver.Seen().back().text, message("ERR_MAINCOPYSTOPPED"));
     ExpectNothingLeft(manyBefore, listFilesBefore);
   }
+}
+
+// The program killed (no chance to clean up, as a crash or a power cut ends it) at the moment
+// the category file first changes and at moments of the conversion, then run again to its end.
+// The category file is the earlier one or the earlier one with one whole new category, never
+// anything between; and after the next run the data folder holds the earlier entries and one
+// complete new category, as after a run that was never interrupted, and the sources are as
+// they were.
+TEST_F(MigrationTest, AProgramKilledAtAnyMomentLosesNothing) {
+  AddManyPictures();
+  const ProgramDriver::Answers startThen = {{WindowKind::kQuestion, IDYES},
+                                            {WindowKind::kPhotoBoxList, IDOK},
+                                            {WindowKind::kMessage, IDOK}};
+  const std::string categoryFile = data_ + "Category.ini";
+  const FolderTree sourceBefore = TreeOf(source_);
+  const std::string categoriesBefore = ReadFileBytes(categoryFile);
+  auto relayDestination = [&] {
+    testing_support::RemoveFolderTree(data_);
+    MakeFolders(data_);
+    LayDestination();
+  };
+  relayDestination();
+
+  ProgramDriver reference(startThen);
+  ASSERT_EQ(Run(reference), 0);
+  const FolderTree dataComplete = TreeOf(data_);
+  const std::string categoriesComplete = ReadFileBytes(categoryFile);
+  ASSERT_NE(categoriesComplete, categoriesBefore);
+
+  // Whether the category file, or a file beside it, differs from before.
+  auto categoryFileTouched = [&] {
+    auto entries = platform::env().ListEntries(data_ + "*.*");
+    if (!entries) return false;
+    for (const auto& entry : *entries) {
+      if (!entry.attributes.folder && entry.name != "Category.ini") return true;
+    }
+    return ReadFileBytes(categoryFile) != categoriesBefore;
+  };
+  struct Moment {
+    std::string name;
+    std::function<bool(const ProgramDriver&)> now;
+  };
+  auto intoConversion = [](int milliseconds) {
+    auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    return [since, milliseconds](const ProgramDriver& driver) {
+      if (!*since) {
+        for (const auto& seen : driver.Seen()) {
+          if (seen.kind == WindowKind::kConversionProgress) *since = seen.shownAt;
+        }
+        if (!*since) return false;
+      }
+      return std::chrono::steady_clock::now() - **since >= std::chrono::milliseconds(milliseconds);
+    };
+  };
+  const Moment moments[] = {
+      {"the category file first changes",
+       [&](const ProgramDriver&) { return categoryFileTouched(); }},
+      {"as the conversion starts", intoConversion(0)},
+      {"300 ms into the conversion", intoConversion(300)},
+      {"1 s into the conversion", intoConversion(1000)},
+  };
+  int kills = 0;
+  for (const Moment& moment : moments) {
+    SCOPED_TRACE(moment.name);
+    relayDestination();
+    ProgramDriver killed(startThen);
+    killed.killWhen = [&] { return moment.now(killed); };
+    int ended = Run(killed);
+    if (ended == ProgramDriver::kKilled) ++kills;
+    std::string categories = ReadFileBytes(categoryFile);
+    EXPECT_TRUE(categories == categoriesBefore || categories == categoriesComplete) << categories;
+
+    ProgramDriver again(startThen);
+    EXPECT_EQ(Run(again), 0);
+    FolderTree data = TreeOf(data_);
+    EXPECT_TRUE(data == dataComplete) << TreeDifferences(dataComplete, data);
+    FolderTree source = TreeOf(source_);
+    EXPECT_TRUE(source == sourceBefore) << TreeDifferences(sourceBefore, source);
+    EXPECT_FALSE(Exists(appData_ + "\\Kaltor\\Melvato\\cleanup.log"));
+    EXPECT_FALSE(Exists(appData_ + "\\Kaltor\\Melvato\\category.log"));
+  }
+  EXPECT_GE(kills, 3) << "most moments must have come before the program ended by itself";
+  std::printf("killed the program %d times of %zu moments\n", kills, std::size(moments));
 }
 
 }  // namespace

@@ -153,11 +153,30 @@ int ProgramDriver::Run(const std::string& program, std::chrono::seconds limit) {
     Search search{process_, {}};
     EnumWindows(&Collect, reinterpret_cast<LPARAM>(&search));
     for (HWND window : search.found) Visit(window);
-    std::this_thread::sleep_for(kPollInterval);
+    if (killWhen ? WaitOrKill(info.hProcess)
+                 : (std::this_thread::sleep_for(kPollInterval), false)) {
+      exitCode = kKilled;
+      break;
+    }
   }
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
   return exitCode;
+}
+
+// Waits one poll interval while asking killWhen every millisecond, so that a kill comes close
+// to the moment it is meant for; true when the program was killed.
+bool ProgramDriver::WaitOrKill(HANDLE process) {
+  const auto until = std::chrono::steady_clock::now() + kPollInterval;
+  while (std::chrono::steady_clock::now() < until) {
+    if (killWhen()) {
+      TerminateProcess(process, 1);
+      WaitForSingleObject(process, INFINITE);
+      return true;
+    }
+    if (WaitForSingleObject(process, 1) == WAIT_OBJECT_0) return false;
+  }
+  return false;
 }
 
 void ProgramDriver::Visit(HWND window) {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -44,8 +45,14 @@ class ProgramDriver {
   // picturesFolder, when not empty, receives a bitmap of every window when it is first seen.
   ProgramDriver(Answers answers, std::string picturesFolder = "");
 
+  // The exit code Run answers for a program it killed because killWhen said so.
+  static constexpr int kKilled = -2;
+  // Asked every millisecond or so while the program runs: when it answers true, the program is
+  // killed at once, with no chance to clean up, as a crash or a power cut would end it.
+  std::function<bool()> killWhen;
+
   // Starts the program, answers its windows until it ends and returns its exit code; -1 when it
-  // did not end within the time limit (it is then killed).
+  // did not end within the time limit (it is then killed), kKilled when killWhen killed it.
   int Run(const std::string& program, std::chrono::seconds limit = std::chrono::seconds(120));
 
   const std::vector<SeenWindow>& Seen() const { return seen_; }
@@ -56,6 +63,7 @@ class ProgramDriver {
   std::chrono::steady_clock::duration WaitingTime() const;
 
  private:
+  bool WaitOrKill(HANDLE process);
   void Visit(HWND window);
   SeenWindow Read(HWND window) const;
   void Picture(HWND window, const SeenWindow& seen);
