@@ -41,6 +41,7 @@ bool AlbumTableBuilder::AddLine(const QV_String& line) {
   if (flag == QV_String(kCarriedFlag) && !TakeCarriedComment(picturePath, carriedComment)) {
     return false;
   }
+  // A slash separates as a backslash does; only the path, not a comment carried after it.
   picturePath = ReplaceChar(picturePath.Text(), kOtherPathSeparator, kPathSeparator);
 
   // A path that ends with a separator names a folder: it has no file name, though splitting

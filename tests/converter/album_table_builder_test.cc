@@ -69,6 +69,7 @@ TEST(AlbumTableBuilder, LineRules) {
       // A slash separates as a backslash does.
       {"1," + dir / "Box/with.jpg", "Box|" + box + "\\|with.jpg|kept\r\nwhole"},
       {"0,C:\\Box\\sub/x.jpg", "sub|C:\\Box\\sub\\|x.jpg|<absent>"},
+      {"2,C:/Box/sub/x.jpg\ta/b", "sub|C:\\Box\\sub\\|x.jpg|a/b"},  // not in the comment
       {"0,C:/\x83\x5c/p.jpg", "\x83\x5c|C:\\\x83\x5c\\|p.jpg|<absent>"},
       {"0,C:\\Box/", ""},
       {"0,C:\\Box\\", ""},
