@@ -9,6 +9,7 @@
 #include "converter/album_table_builder.h"
 #include "converter/category_registration.h"
 #include "converter/dlg_progress.h"
+#include "converter/failure_detail.h"
 #include "converter/file_utils.h"
 #include "converter/messages.h"
 #include "converter/room_check.h"
@@ -52,7 +53,13 @@ ListFile ChooseListFile() {
 }
 
 // Runs the worker under the progress window and answers its result once its thread has ended.
-int32_t ConvertAlbums(void* parent, const AlbumTable& table, const QV_String& categoryFolder) {
+// How the album conversion ended, and after a failure what it failed on and why.
+struct Conversion {
+  int32_t result = MoveDirThread::kNotRun;
+  QV_String failureDetail;  // absent when nothing is known
+};
+
+Conversion ConvertAlbums(void* parent, const AlbumTable& table, const QV_String& categoryFolder) {
   MoveDirThread worker;
   worker.albums = table;
   worker.categoryPath = StripTrailingChar(categoryFolder.Text(), '\\');
@@ -68,7 +75,11 @@ int32_t ConvertAlbums(void* parent, const AlbumTable& table, const QV_String& ca
   // The window may have closed before the worker finished; its result, the folders it writes
   // and the window it reports to are the worker's until its thread has ended.
   worker.StopAndWait();
-  return worker.result;
+  Conversion conversion{worker.result};
+  if (worker.result == MoveDirThread::kFailed) {
+    conversion.failureDetail = FailureDetail(worker.failedAt, worker.failureReason);
+  }
+  return conversion;
 }
 
 const char* FailureMessageKey(int32_t result) {
@@ -83,10 +94,16 @@ const char* FailureMessageKey(int32_t result) {
 }
 
 // A settings file kept from an earlier version may lack a newer message: the general one stands
-// in for it.
-void ReportFailure(const char* messageKey, const QV_String& categoryFolder) {
+// in for it. The detail, when there is one, follows the message after an empty line.
+void ReportFailure(const char* messageKey, const QV_String& detail,
+                   const QV_String& categoryFolder) {
   RemoveTree(categoryFolder.Text());
-  ShowMessage(messageKey, "ERR_MAINCOPY");
+  QV_String text = MessageText(messageKey, "ERR_MAINCOPY");
+  if (!detail.IsAbsent()) {
+    text.Append("\n\n");
+    text.Append(detail);
+  }
+  ShowWarning(text);
   // Once more after the box: whatever held a file of the folder open may have let go meanwhile.
   RemoveTree(categoryFolder.Text());
 }
@@ -137,14 +154,15 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
   if (categoryFolder.IsAbsent()) return earlyExit();  // the user has been told why
 
   RecordUnfinishedCategory(categoryFolder, CategoryFilePath(paths));
-  int32_t result = ConvertAlbums(parent, table, categoryFolder);
-  const char* failure = result == MoveDirThread::kDone ? nullptr : FailureMessageKey(result);
+  Conversion conversion = ConvertAlbums(parent, table, categoryFolder);
+  const char* failure =
+      conversion.result == MoveDirThread::kDone ? nullptr : FailureMessageKey(conversion.result);
   // Albums the destination does not list cannot be found: a category that cannot be registered
   // is taken back like one that could not be made.
   if (failure == nullptr && !RegisterCategory(paths, categoryNumber)) {
     failure = kRegistrationFailedKey;
   }
-  if (failure != nullptr) ReportFailure(failure, categoryFolder);
+  if (failure != nullptr) ReportFailure(failure, conversion.failureDetail, categoryFolder);
   if (failure == nullptr || !FolderExists(categoryFolder.Text())) CloseUnfinishedCategory();
   library.Clean();
   list.RemoveUnlessKept();

@@ -54,8 +54,12 @@ void ShowMessage(const char* key) { ShowWarning(ReadSetting("MESSAGE", key)); }
 bool ConfirmMessage(const char* key) { return AskYesNo(ReadSetting("MESSAGE", key)); }
 
 void ShowMessage(const char* key, const char* fallbackKey) {
+  ShowWarning(MessageText(key, fallbackKey));
+}
+
+QV_String MessageText(const char* key, const char* fallbackKey) {
   QV_String text = ReadSetting("MESSAGE", key);
-  ShowWarning(text.IsAbsent() ? ReadSetting("MESSAGE", fallbackKey) : text);
+  return text.IsAbsent() ? ReadSetting("MESSAGE", fallbackKey) : text;
 }
 
 QV_String FormatTemplate(const QV_String& pattern, const char* argument) {

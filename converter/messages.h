@@ -26,6 +26,8 @@ bool ConfirmMessage(const char* key);
 // ShowMessage with the text of fallbackKey where the settings have no text for key: a settings
 // file kept from an earlier version lacks the keys added since.
 void ShowMessage(const char* key, const char* fallbackKey);
+// The text ShowMessage(key, fallbackKey) shows.
+QV_String MessageText(const char* key, const char* fallbackKey);
 
 // Fills a message template: its first "%s" receives the argument and "%%" stands for one percent
 // sign. Any other directive is shown as it is written, so a template can never make the program

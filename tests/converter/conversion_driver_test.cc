@@ -209,6 +209,38 @@ TEST_F(ConversionDriverTest, AFailedWorkerRemovesTheCategoryFolder) {
   EXPECT_EQ(ReadFileBytes(a), "picture a.jpg") << "the source is only read";
 }
 
+// Another program holds one picture: it cannot be copied, and the system says why.
+class PictureInUse : public platform::EnvWrapper {
+ public:
+  explicit PictureInUse(std::string picture)
+      : EnvWrapper(platform::env()), picture_(std::move(picture)), scope_(*this) {}
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+    if (from == picture_) return false;
+    return target().CopyFileTo(from, to, failIfExists);
+  }
+  platform::FailureReason LastFailureReason() override { return platform::FailureReason::kInUse; }
+
+ private:
+  std::string picture_;
+  platform::ScopedEnv scope_;
+};
+
+// The message of a failed conversion names the picture it failed on and the reason in the
+// settings' words, after the general text; the whole run is taken back all the same.
+TEST_F(ConversionDriverTest, AFailureNamesThePictureAndWhy) {
+  std::string settings = dir_ / "program\\Env\\DataConv\\DataConv.ini";
+  WriteFileBytes(settings,
+                 ReadFileBytes(settings) + "ERR_MAINCOPYAT=at %s: %s\r\nREASON_INUSE=in use\r\n");
+  std::string a = Picture("Box", "a.jpg"), held = Picture("Box", "held.jpg");
+  StartGives(Completed, "0," + a + "\r\n0," + held + "\r\n");
+  {
+    PictureInUse inUse(held);
+    EXPECT_FALSE(Run());
+  }
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"failed\n\nat " + held + ": in use"});
+  EXPECT_FALSE(Exists(Category()));
+}
+
 // A category file that cannot be replaced (here a folder stands in its place) takes the whole
 // migration back, and the user learns that the album store was not changed; a settings file
 // kept from an earlier version lacks that message, and the general one stands in.
