@@ -23,7 +23,9 @@ endfunction()
 
 # A photo box: pic1.jpg with a comment, pic2.jpg that is missing, a name that climbs out of the
 # folder, one that would climb through an escape of the seam (on Windows it would name pic1.jpg
-# again), the file-list record, and a picture in a sub-folder named with a slash.
+# again), the file-list record, a picture in a sub-folder named with a slash, and a name that
+# would forge a summary line and hide the real one on a terminal (a line feed and an escape
+# sequence), which must be shown escaped.
 hex("pic1.jpg" pic1)
 hex("hello" hello)
 hex("pic2.jpg" pic2)
@@ -31,13 +33,16 @@ hex("..\\evil.jpg" evil)
 hex("..<U+005C>One<U+005C>pic1.jpg" escaped)
 hex("PLMFiles" plmfiles)
 hex("sub/x.jpg" subx)
+string(ASCII 27 escape)
+hex("a\nphoto boxes: 99${escape}[8m.jpg" forged)
 file(WRITE "${WORK}/manifest.json" "{\"highestFieldId\": 5, \"fieldDefinitions\": [], \"properties\": [],
  \"records\": [[{\"id\": 1, \"value\": \"${pic1}\"}, {\"id\": 5, \"value\": \"${hello}\"}],
              [{\"id\": 1, \"value\": \"${pic2}\"}],
              [{\"id\": 1, \"value\": \"${evil}\"}, {\"id\": 5, \"value\": \"${hello}\"}],
              [{\"id\": 1, \"value\": \"${escaped}\"}],
              [{\"id\": 1, \"value\": \"${plmfiles}\"}],
-             [{\"id\": 1, \"value\": \"${subx}\"}]]}")
+             [{\"id\": 1, \"value\": \"${subx}\"}],
+             [{\"id\": 1, \"value\": \"${forged}\"}]]}")
 run("${DCTOOL}" xpb-build manifest.json One/a.xpb)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "xpb-build: ${status}\n${errors}")
@@ -73,14 +78,15 @@ if(NOT textStatus EQUAL 0)
   message(FATAL_ERROR "photobox-survey: status ${textStatus}\n${text}${errors}")
 endif()
 foreach(expected
-    "${work}\\One\\a.xpb\n  records: 5\n"
+    "${work}\\One\\a.xpb\n  records: 6\n"
     "  picture ${work}\\One\\pic1.jpg  comment: hello\n"
     "  picture ${work}\\One\\sub\\x.jpg\n"
     "  missing ${work}\\One\\pic2.jpg\n"
     "  refused ..\\evil.jpg\n"
     "  refused ..<U+005C>One<U+005C>pic1.jpg\n"
+    "  refused a\\nphoto boxes: 99\\x1B[8m.jpg\n"
     "${work}\\One\\broken.xpb\n  cannot be opened as a photo box"
-    "photo boxes: 2 (cannot be opened: 1), records: 5, pictures: 2, comments: 1, missing: 1, refused: 2")
+    "photo boxes: 2 (cannot be opened: 1), records: 6, pictures: 2, comments: 1, missing: 1, refused: 3")
   string(FIND "${text}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "photobox-survey does not say '${expected}':\n${text}")
@@ -88,7 +94,7 @@ foreach(expected
 endforeach()
 
 foreach(check "totals;photoBoxes;2" "totals;unopened;1" "totals;pictures;2" "totals;comments;1"
-              "totals;missing;1" "totals;refused;2")
+              "totals;missing;1" "totals;refused;3")
   list(POP_BACK check value)
   string(JSON got ERROR_VARIABLE failure GET "${json}" ${check})
   if(NOT got STREQUAL value)

@@ -9,9 +9,8 @@ namespace {
 
 std::vector<dctool::Command> AllCommands() {
   std::vector<dctool::Command> all;
-  for (const auto* group :
-       {&dctool::AlbumCommands(), &dctool::XpbCommands(), &dctool::SurveyCommands(),
-        &dctool::VerifyCommands()}) {
+  for (const auto* group : {&dctool::AlbumCommands(), &dctool::XpbCommands(),
+                            &dctool::SurveyCommands(), &dctool::VerifyCommands()}) {
     all.insert(all.end(), group->begin(), group->end());
   }
   return all;

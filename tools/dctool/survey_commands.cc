@@ -42,35 +42,21 @@ struct Totals {
 };
 
 // A comment on one line: its line ends shown as \r and \n.
-std::string OneLine(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 void PrintText(const std::vector<PhotoBoxSurvey>& surveys, const Totals& totals) {
   for (const PhotoBoxSurvey& survey : surveys) {
-    PrintReadable(survey.path);
+    PrintReadable(Escaped(survey.path));
     if (!survey.opened) {
       PrintReadable("  cannot be opened as a photo box: a migration stops here");
       continue;
     }
     PrintReadable("  records: " + std::to_string(survey.records));
     for (const auto& picture : survey.pictures) {
-      std::string line = "  picture " + picture.path;
-      if (picture.comment) line += "  comment: " + OneLine(*picture.comment);
+      std::string line = "  picture " + Escaped(picture.path);
+      if (picture.comment) line += "  comment: " + Escaped(*picture.comment);
       PrintReadable(line);
     }
-    for (const std::string& path : survey.missing) PrintReadable("  missing " + path);
-    for (const std::string& name : survey.refused) PrintReadable("  refused " + name);
+    for (const std::string& path : survey.missing) PrintReadable("  missing " + Escaped(path));
+    for (const std::string& name : survey.refused) PrintReadable("  refused " + Escaped(name));
   }
   char line[256];
   std::snprintf(line, sizeof line,

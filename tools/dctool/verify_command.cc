@@ -94,7 +94,8 @@ int Verify(const Arguments& arguments) {
   extraction::CollectionContents contents = extraction::ReadCollectionContents(photoBoxes);
   for (const extraction::PhotoBoxContents& box : contents.photoBoxes) {
     if (!box.opened) {
-      std::fprintf(stderr, "dctool: %s: cannot be opened as a photo box\n", box.path.c_str());
+      std::fprintf(stderr, "dctool: %s: cannot be opened as a photo box\n",
+                   Escaped(box.path).c_str());
       return kUnreadable;
     }
   }
@@ -104,7 +105,7 @@ int Verify(const Arguments& arguments) {
     std::fprintf(stderr, "dctool: %s: not a folder that can be read\n", paths[0].c_str());
     return kUnreadable;
   }
-  for (const std::string& difference : result.differences) PrintReadable(difference);
+  for (const std::string& difference : result.differences) PrintReadable(Escaped(difference));
   PrintSummary(contents, result);
   return result.differences.empty() ? 0 : kDifferences;
 }
