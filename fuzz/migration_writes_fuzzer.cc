@@ -50,7 +50,8 @@ constexpr size_t kMaxRecords = 48;
 constexpr size_t kMaxNameBytes = 240;
 
 // What the control bytes of a name stand for: escapes of a separator, a colon, a dot and of
-// characters the code page cannot spell, climbing, a trail byte 0x5C (ソ), device names.
+// characters the code page cannot spell, climbing, a trail byte 0x5C (ソ), device names. Tab and
+// line feed stay themselves; the other control bytes stay in the name as they are.
 constexpr std::string_view kPieces[] = {"",         "<U+005C>", "<U+002F>",  "<U+003A>", "..",
                                         "\x83\x5C", "NUL",      "<U+1F600>", "<U+002E>", "\t",
                                         "\n",       "<U+00B9>", "COM",       ":",        "..\\.."};
