@@ -231,9 +231,19 @@ std::string WithoutTrailingSeparator(const std::string& path) {
   return path.substr(0, last);
 }
 
+// A narrow path whose bytes are no valid text of the code page names no file: the ANSI functions
+// would read a lead byte without its trail byte as some character and might reach an existing
+// file of another name. The operation then fails as for a missing file.
+bool NamesNoFile(const std::string& path) {
+  if (win32::IsCodePageText(path)) return false;
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  return true;
+}
+
 class Win32Env : public Env {
  public:
   std::unique_ptr<File> OpenFile(const std::string& path, OpenMode mode) override {
+    if (NamesNoFile(path)) return nullptr;
     DWORD access = mode == OpenMode::kRead     ? GENERIC_READ
                    : mode == OpenMode::kCreate ? GENERIC_WRITE
                                                : GENERIC_READ | GENERIC_WRITE;
@@ -252,10 +262,12 @@ class Win32Env : public Env {
   }
 
   bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+    if (NamesNoFile(from) || NamesNoFile(to)) return false;
     return CopyFileA(from.c_str(), to.c_str(), failIfExists) != FALSE;
   }
 
   bool RenameFile(const std::string& from, const std::string& to) override {
+    if (NamesNoFile(from) || NamesNoFile(to)) return false;
     return MoveFileA(from.c_str(), to.c_str()) != FALSE;
   }
 
@@ -283,12 +295,14 @@ class Win32Env : public Env {
   }
 
   std::unique_ptr<MappedFile> MapFileReadOnly(const std::string& path) override {
+    if (NamesNoFile(path)) return nullptr;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     return file == INVALID_HANDLE_VALUE ? nullptr : MapOpenFile(file, false, 0);
   }
 
   std::unique_ptr<MappedFile> MapNewFile(const std::string& path, uint64_t size) override {
+    if (NamesNoFile(path)) return nullptr;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     return file == INVALID_HANDLE_VALUE ? nullptr : MapOpenFile(file, true, size);
@@ -297,6 +311,7 @@ class Win32Env : public Env {
   std::unique_ptr<Heap> CreateHeap() override { return std::make_unique<Win32Heap>(); }
 
   bool MakeFolder(const std::string& path) override {
+    if (NamesNoFile(path)) return false;
     return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
   }
 
@@ -369,12 +384,14 @@ class Win32Env : public Env {
 
   std::optional<std::string> CreateTempFile(const std::string& folder,
                                             const std::string& prefix) override {
+    if (NamesNoFile(folder)) return std::nullopt;
     char buffer[MAX_PATH];
     if (GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, buffer) == 0) return std::nullopt;
     return std::string(buffer);
   }
 
   std::string LongPath(const std::string& path) override {
+    if (NamesNoFile(path)) return path;
     std::string longPath(kModulePathCapacity, '\0');
     DWORD n = GetLongPathNameA(path.c_str(), longPath.data(), kModulePathCapacity);
     if (n == 0 || n >= kModulePathCapacity) return path;
@@ -397,6 +414,7 @@ class Win32Env : public Env {
   std::string ReadProfileString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue, size_t bufferSize,
                                 const std::string& path) override {
+    if (NamesNoFile(path)) return defaultValue.substr(0, bufferSize > 0 ? bufferSize - 1 : 0);
     std::string buffer(bufferSize, '\0');
     DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(),
                                        buffer.data(), static_cast<DWORD>(bufferSize), path.c_str());
@@ -409,6 +427,7 @@ class Win32Env : public Env {
   bool WriteProfileString(const std::string& section, const std::string& key,
                           const std::optional<std::string>& value,
                           const std::string& path) override {
+    if (NamesNoFile(path)) return false;
     return WritePrivateProfileStringA(section.c_str(), key.c_str(),
                                       value ? value->c_str() : nullptr, path.c_str()) != FALSE;
   }
@@ -428,6 +447,7 @@ class Win32Env : public Env {
   }
 
   bool MakeFolderPath(const std::string& path) override {
+    if (NamesNoFile(path)) return false;
     std::string folder = WithoutTrailingSeparator(path);
     SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
     DWORD attributes = GetFileAttributesA(folder.c_str());
@@ -435,6 +455,7 @@ class Win32Env : public Env {
   }
 
   std::optional<std::string> FullPathName(const std::string& path) override {
+    if (NamesNoFile(path)) return std::nullopt;
     char buffer[MAX_PATH];
     DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
     if (n == 0 || n >= sizeof buffer) return std::nullopt;

@@ -13,12 +13,17 @@ namespace {
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c < 0xDC00; }
 bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c < 0xE000; }
 
-void AppendCodePage(std::wstring& out, std::string_view bytes) {
-  if (bytes.empty()) return;
-  int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+// False when the bytes are no valid text of the code page (a lead byte without its trail byte).
+bool AppendCodePage(std::wstring& out, std::string_view bytes) {
+  if (bytes.empty()) return true;
+  int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(),
+                              static_cast<int>(bytes.size()), nullptr, 0);
+  if (n <= 0) return false;
   size_t at = out.size();
   out.resize(at + static_cast<size_t>(n));
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data() + at, n);
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                      out.data() + at, n);
+  return true;
 }
 
 void AppendCodePoint(std::wstring& out, unsigned long codePoint) {
@@ -63,13 +68,18 @@ std::wstring WidePath(std::string_view path) {
     bool joinsPrevious = IsLowSurrogate(character[0]) && at == runStart && !out.empty() &&
                          IsHighSurrogate(out.back());
     if (!InCodePage(character).empty() || joinsPrevious) continue;
-    AppendCodePage(out, path.substr(runStart, at - runStart));
+    if (!AppendCodePage(out, path.substr(runStart, at - runStart))) return std::wstring();
     out += character;
     runStart = at + escape->length;
     at = runStart - 1;
   }
-  AppendCodePage(out, path.substr(runStart));
+  if (!AppendCodePage(out, path.substr(runStart))) return std::wstring();
   return out;
+}
+
+bool IsCodePageText(std::string_view text) {
+  std::wstring ignored;
+  return AppendCodePage(ignored, text);
 }
 
 std::string NarrowName(std::wstring_view name) {

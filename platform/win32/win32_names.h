@@ -17,7 +17,12 @@
 
 namespace platform::win32 {
 
-// A path in the code page, escapes included, as the wide functions take it.
+// Whether the bytes are valid text of the code page. A path that is not names no file: a lenient
+// conversion would read a lead byte without its trail byte as some character, and might reach
+// an existing file of another name.
+bool IsCodePageText(std::string_view text);
+// A path in the code page, escapes included, as the wide functions take it; empty, which names
+// no file, when the path is no valid text of the code page.
 std::wstring WidePath(std::string_view path);
 // A name from the wide functions in the code page, with an escape for each character the code
 // page cannot give back exactly.

@@ -88,4 +88,30 @@ TEST(WidePath, NoEscapeLeadsTheFileFunctionsToAnotherFile) {
   EXPECT_EQ(GetFileAttributesW(emoji.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// "a・b.txt" exists; "a", 0x81, " b.txt" is no valid text of the code page (0x81 needs a trail
+// byte of 0x40 or above), and a lenient conversion reads it as that very file. Through the seam
+// it names no file: nothing is read, written, copied, renamed or deleted through it.
+TEST(Seam, APathOfInvalidBytesNamesNoFile) {
+  ScratchFolder dir;
+  const std::string existing = dir /
+                               "a\x81\x45"
+                               "b.txt";
+  const std::string invalid = dir / "a\x81 b.txt";
+  WriteFileBytes(existing, "the user's");
+  platform::Env& env = platform::env();
+  EXPECT_EQ(WidePath(invalid), L"");
+  EXPECT_FALSE(env.OpenFile(invalid, platform::OpenMode::kRead));
+  EXPECT_FALSE(env.OpenFile(invalid, platform::OpenMode::kCreate));
+  EXPECT_FALSE(env.GetAttributes(invalid));
+  EXPECT_FALSE(env.CopyFileTo(invalid, dir / "copy.txt", false));
+  EXPECT_FALSE(env.CopyFileTo(dir / "copy.txt", invalid, false));
+  EXPECT_FALSE(env.RenameFile(invalid, dir / "renamed.txt"));
+  EXPECT_FALSE(env.RemoveFile(invalid));
+  EXPECT_FALSE(env.WriteProfileString("S", "K", std::string("v"), invalid));
+  EXPECT_EQ(env.ReadProfileString("S", "K", "none", 100, invalid), "none");
+  EXPECT_EQ(testing_support::ReadFileBytes(existing), "the user's");
+  EXPECT_FALSE(Exists(dir / "copy.txt"));
+  EXPECT_FALSE(Exists(dir / "renamed.txt"));
+}
+
 }  // namespace

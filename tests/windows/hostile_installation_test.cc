@@ -521,9 +521,14 @@ TEST_F(HostileInstallationTest, APhotoBoxLockedByAnotherProgramEndsTheRunAsASour
 }
 
 // A picture that cannot be copied fails the conversion, which takes back every album it made.
+// The message names the picture that another program holds, and says so.
 TEST_F(HostileInstallationTest, APictureThatCannotBeReadRollsTheConversionBackWhole) {
-  ExpectHeldFileRollsTheRunBack("unreadable-picture", boxes_ + "Normal\\n2.jpg",
-                                Message("ERR_MAINCOPY"));
+  const std::string held = boxes_ + "Normal\\n2.jpg";
+  const std::string inUse = Message("REASON_INUSE");
+  ExpectHeldFileRollsTheRunBack("unreadable-picture", held,
+                                Message("ERR_MAINCOPY") + "\n\n" +
+                                    Show(QV::FormatTemplate(Setting("MESSAGE", "ERR_MAINCOPYAT"),
+                                                            {held.c_str(), inUse.c_str()})));
 }
 
 // With nothing held, every picture that the rules reach arrives byte for byte with its comment,
