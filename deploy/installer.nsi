@@ -1,9 +1,13 @@
-; The release's installer: puts the program, its two libraries and its settings file into a
-; program folder the user may choose, registers an uninstaller, and the uninstaller removes
-; exactly what was installed (a folder the user chose is removed only when nothing else is in it).
+; The release's installer: puts the program, its two libraries, its settings file and the user's
+; guide into a program folder the user may choose, makes a Start menu folder of the product's
+; name holding the program and the guide, registers an uninstaller, and offers on its last page
+; to open the guide and to start the migration. The uninstaller removes exactly what was
+; installed (a folder the user chose is removed only when nothing else is in it).
 ;
 ; makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DRELEASE=<folder of the release files>
-;          -DOUTFILE=<installer.exe> installer.nsi
+;          -DGUIDE_FILES=<guide-files.nsh> -DOUTFILE=<installer.exe> installer.nsi
+; GUIDE_FILES defines the macros InstallGuideFiles and UninstallGuideFiles, one line per
+; picture of the guide (scripts/package writes it from the pictures the guide names).
 ; A silent install: setup.exe /S /D=C:\Folder ; a silent uninstall: Uninstall.exe /S
 
 Unicode true
@@ -13,14 +17,23 @@ SetCompressor /SOLID lzma
 !include MUI2.nsh
 !include x64.nsh
 
-!ifndef VERSION | RELEASE | OUTFILE
-  !error "give VERSION, RELEASE and OUTFILE with -D"
+!ifndef VERSION | RELEASE | OUTFILE | GUIDE_FILES
+  !error "give VERSION, RELEASE, GUIDE_FILES and OUTFILE with -D"
 !endif
 
 !define PRODUCT "Albrix 2 データ移行ツール"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Albrix2_DataConv"
+!define PROGRAM "Albrix2_DataConv.exe"
+!define GUIDE "Guide\Guide.html"
+; The Start menu folder and its two shortcuts, in the all-users Start menu like the program
+; folder under Program Files.
+!define MENU_FOLDER "$SMPROGRAMS\${PRODUCT}"
+!define MENU_PROGRAM "${MENU_FOLDER}\${PRODUCT}.lnk"
+!define MENU_GUIDE "${MENU_FOLDER}\使い方ガイド.lnk"
 
 Name "${PRODUCT} ${VERSION}"
+; The line above the buttons names the product, not the tool that made the installer.
+BrandingText "${PRODUCT}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Albrix\Albrix2 DataConv"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
@@ -36,12 +49,34 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "Albrix"
 
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; The last page. The page runs its upper choice first: the guide opens before the program, so
+; that the program's first question comes up in front of the browser.
+!define MUI_FINISHPAGE_TEXT "${PRODUCT}をインストールしました。$\r$\n$\r$\nスタートメニューの「${PRODUCT}」から、いつでも移行を始められます。使い方ガイドも同じ場所にあります。"
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "使い方ガイドを開く"
+!define MUI_FINISHPAGE_RUN_FUNCTION OpenGuide
+!define MUI_FINISHPAGE_SHOWREADME
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "移行を今すぐ始める"
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION StartMigration
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Japanese"
 
 Function .onInit
   SetRegView 64
+  SetShellVarContext all
+FunctionEnd
+
+; Both open through Explorer, so that they run as the signed-in user and not with the
+; installer's administrator rights: the migration reads that user's photo boxes and writes into
+; that user's album store.
+Function OpenGuide
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\${GUIDE}"'
+FunctionEnd
+
+Function StartMigration
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\${PROGRAM}"'
 FunctionEnd
 
 LangString CannotWrite ${LANG_JAPANESE} "次のファイルを書き込めません。ほかのプログラムが使用中でないか確認してください。$\r$\n$\r$\n"
@@ -53,12 +88,12 @@ LangString CannotMakeFolder ${LANG_JAPANESE} "次のフォルダーを作成で�
 ; install ends with a non-zero exit code. Without this a silent install exited 0 and registered
 ; a version whose program it had not written.
 !macro InstallFile SOURCE NAME
-  !define ID ${__LINE__}
+  !define ID ${__COUNTER__}
   retry_${ID}:
   ClearErrors
   File "/oname=${NAME}" "${SOURCE}"
   IfErrors 0 done_${ID}
-    MessageBox MB_RETRYCANCEL|MB_ICONSTOP "$(CannotWrite)$OUTPATH\${NAME}" /SD IDCANCEL IDRETRY retry_${ID}
+    MessageBox MB_RETRYCANCEL|MB_ICONSTOP "$(CannotWrite)$OUTDIR\${NAME}" /SD IDCANCEL IDRETRY retry_${ID}
     SetErrorLevel 2
     Abort
   done_${ID}:
@@ -76,7 +111,7 @@ LangString CannotMakeFolder ${LANG_JAPANESE} "次のフォルダーを作成で�
 
 ; The same for the uninstaller: a file in use stays, and so does the registration.
 !macro UninstallFile PATH
-  !define ID ${__LINE__}
+  !define ID ${__COUNTER__}
   retry_${ID}:
   ClearErrors
   Delete "${PATH}"
@@ -90,18 +125,40 @@ LangString CannotMakeFolder ${LANG_JAPANESE} "次のフォルダーを作成で�
 
 Function un.onInit
   SetRegView 64
+  SetShellVarContext all
 FunctionEnd
+
+!include "${GUIDE_FILES}"
+
+; A shortcut that cannot be made stops the install like a file that cannot be written.
+!macro MakeShortcut LINK TARGET DESCRIPTION
+  ClearErrors
+  CreateShortcut "${LINK}" "${TARGET}" "" "" 0 SW_SHOWNORMAL "" "${DESCRIPTION}"
+  IfErrors 0 +4
+    MessageBox MB_OK|MB_ICONSTOP "$(CannotWrite)${LINK}" /SD IDOK
+    SetErrorLevel 2
+    Abort
+!macroend
 
 Section "Install"
   ; A file that cannot be replaced is reported by the macros above instead of NSIS's own box,
   ; whose Ignore would leave the old file beside the new ones.
   SetOverwrite try
   !insertmacro MakeOutPath "$INSTDIR"
-  !insertmacro InstallFile "${RELEASE}\Albrix2_DataConv.exe" "Albrix2_DataConv.exe"
+  !insertmacro InstallFile "${RELEASE}\${PROGRAM}" "${PROGRAM}"
   !insertmacro InstallFile "${RELEASE}\PLMRDataConv.dll" "PLMRDataConv.dll"
   !insertmacro InstallFile "${RELEASE}\putinsc.dll" "putinsc.dll"
   !insertmacro MakeOutPath "$INSTDIR\Env\DataConv"
   !insertmacro InstallFile "${RELEASE}\Env\DataConv\DataConv.ini" "DataConv.ini"
+  !insertmacro MakeOutPath "$INSTDIR\Guide"
+  !insertmacro InstallFile "${RELEASE}\${GUIDE}" "Guide.html"
+  !insertmacro InstallGuideFiles
+
+  !insertmacro MakeOutPath "${MENU_FOLDER}"
+  ; The program starts in its own folder, as it does when opened from there.
+  SetOutPath "$INSTDIR"
+  !insertmacro MakeShortcut "${MENU_PROGRAM}" "$INSTDIR\${PROGRAM}" "デジカメPelmar の写真ボックスの写真とコメントを、Albrix 2 のアルバムに移します。"
+  !insertmacro MakeShortcut "${MENU_GUIDE}" "$INSTDIR\${GUIDE}" "移行の手順と、表示されるメッセージの意味を説明します。"
 
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -117,10 +174,16 @@ SectionEnd
 ; Only the files the installer put there: the folder may be one the user chose and keeps other
 ; files in, so folders go only when they are empty.
 Section "Uninstall"
-  !insertmacro UninstallFile "$INSTDIR\Albrix2_DataConv.exe"
+  !insertmacro UninstallFile "$INSTDIR\${PROGRAM}"
   !insertmacro UninstallFile "$INSTDIR\PLMRDataConv.dll"
   !insertmacro UninstallFile "$INSTDIR\putinsc.dll"
   !insertmacro UninstallFile "$INSTDIR\Env\DataConv\DataConv.ini"
+  !insertmacro UninstallFile "$INSTDIR\${GUIDE}"
+  !insertmacro UninstallGuideFiles
+  !insertmacro UninstallFile "${MENU_PROGRAM}"
+  !insertmacro UninstallFile "${MENU_GUIDE}"
+  RMDir "${MENU_FOLDER}"
+  RMDir "$INSTDIR\Guide"
   RMDir "$INSTDIR\Env\DataConv"
   RMDir "$INSTDIR\Env"
   Delete "$INSTDIR\Uninstall.exe"
