@@ -1,6 +1,6 @@
 // The host build has no screen: its progress windows run in the headless loop, ticking as the
 // real window's timer does.
-#include "converter/headless_progress.h"
+#include "runtime/headless_progress.h"
 
 ProgressDialogRunner& ProgressDialogRunner::Default() {
   static HeadlessProgressRunner runner;

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "converter/dlg_progress.h"
+#include "runtime/dlg_progress.h"
 
 // What the controls of a headless window show.
 class HeadlessProgressControls : public ProgressControls {

@@ -1,6 +1,6 @@
-#include "converter/dlg_progress.h"
+#include "runtime/dlg_progress.h"
 
-#include "converter/settings.h"
+#include "runtime/settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #ifndef CONVERTER_SETTINGS_H_
 #define CONVERTER_SETTINGS_H_
 
-#include "converter/qv_string.h"
+#include "runtime/qv_string.h"
 
 namespace QV {
 

@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <string>
 
-#include "converter/qv_string.h"
-#include "converter/qv_thread.h"
+#include "runtime/qv_string.h"
+#include "runtime/qv_thread.h"
 
 // The controls of an open progress window, as its logic sees them. Called on the window's
 // thread only.

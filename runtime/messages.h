@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "converter/qv_string.h"
+#include "runtime/qv_string.h"
 
 namespace QV {
 

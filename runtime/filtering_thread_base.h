@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "converter/qv_thread.h"
+#include "runtime/qv_thread.h"
 
 class CDlgProgress;
 

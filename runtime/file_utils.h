@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "converter/text_functions.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 

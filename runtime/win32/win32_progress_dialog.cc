@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "converter/dlg_progress.h"
+#include "runtime/dlg_progress.h"
 
 namespace {
 
