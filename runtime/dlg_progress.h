@@ -11,8 +11,8 @@
 // Threads: the worker calls SetProgress, SetPosition and SetMessage, reads StopRequested and
 // calls SetFinished as its last act; everything else runs on the window's thread. The shared
 // numbers and texts are guarded by the worker's own lock; the two flags are atomic.
-#ifndef CONVERTER_DLG_PROGRESS_H_
-#define CONVERTER_DLG_PROGRESS_H_
+#ifndef RUNTIME_DLG_PROGRESS_H_
+#define RUNTIME_DLG_PROGRESS_H_
 
 #include <atomic>
 #include <cstddef>
@@ -147,4 +147,4 @@ class ScopedProgressDialogRunner {
   ProgressDialogRunner* previous_;
 };
 
-#endif  // CONVERTER_DLG_PROGRESS_H_
+#endif  // RUNTIME_DLG_PROGRESS_H_
