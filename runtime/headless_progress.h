@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/dlg_progress.h"
+#include "runtime/progress_dialog_runner.h"
 
 // What the controls of a headless window show.
 class HeadlessProgressControls : public ProgressControls {

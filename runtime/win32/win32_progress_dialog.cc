@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/dlg_progress.h"
+#include "runtime/progress_dialog_runner.h"
 
 namespace {
 
