@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "converter/qv_array.h"
-#include "converter/qv_string.h"
+#include "runtime/qv_array.h"
+#include "runtime/qv_string.h"
 
 struct PictureEntry {
   QV::QV_String sourcePath;  // full path of the source picture

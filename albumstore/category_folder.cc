@@ -5,12 +5,12 @@
 #include <limits>
 #include <vector>
 
-#include "converter/file_utils.h"
-#include "converter/messages.h"
-#include "converter/qv_array.h"
-#include "converter/settings.h"
-#include "converter/text_functions.h"
 #include "platform/env.h"
+#include "runtime/file_utils.h"
+#include "runtime/messages.h"
+#include "runtime/qv_array.h"
+#include "runtime/settings.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 namespace {

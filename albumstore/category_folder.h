@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "converter/qv_string.h"
+#include "runtime/qv_string.h"
 
 namespace QV {
 

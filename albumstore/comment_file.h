@@ -29,7 +29,7 @@
 #include <string_view>
 
 #include "albumstore/archive.h"
-#include "converter/qv_string.h"
+#include "runtime/qv_string.h"
 
 namespace QV {
 

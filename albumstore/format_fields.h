@@ -11,7 +11,7 @@
 
 #include "albumstore/archive.h"
 #include "albumstore/buff_arc.h"
-#include "converter/qv_string.h"
+#include "runtime/qv_string.h"
 
 namespace QV {
 

@@ -8,11 +8,11 @@
 #include "albumstore/comment_file.h"
 #include "albumstore/file_archive.h"
 #include "albumstore/store_archive.h"
-#include "converter/dlg_progress.h"
-#include "converter/file_utils.h"
-#include "converter/settings.h"
-#include "converter/text_functions.h"
 #include "platform/env.h"
+#include "runtime/dlg_progress.h"
+#include "runtime/file_utils.h"
+#include "runtime/settings.h"
+#include "runtime/text_functions.h"
 
 namespace {
 

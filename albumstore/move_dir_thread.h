@@ -21,9 +21,9 @@
 #include <cstdint>
 
 #include "albumstore/album_table.h"
-#include "converter/filtering_thread_base.h"
-#include "converter/qv_string.h"
 #include "platform/env.h"
+#include "runtime/filtering_thread_base.h"
+#include "runtime/qv_string.h"
 
 class MoveDirThread : public FilteringThreadBase {
  public:

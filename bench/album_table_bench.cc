@@ -10,7 +10,7 @@
 #include "bench/bench_collection.h"
 #include "bench/growth_sizes.h"
 #include "converter/album_table_builder.h"
-#include "converter/file_utils.h"
+#include "runtime/file_utils.h"
 
 namespace {
 

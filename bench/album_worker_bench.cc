@@ -9,8 +9,8 @@
 #include "albumstore/move_dir_thread.h"
 #include "bench/bench_collection.h"
 #include "bench/growth_sizes.h"
-#include "converter/dlg_progress.h"
-#include "converter/file_utils.h"
+#include "runtime/dlg_progress.h"
+#include "runtime/file_utils.h"
 #include "tests/support/program_in_folder.h"
 
 namespace {

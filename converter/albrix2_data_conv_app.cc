@@ -4,9 +4,9 @@
 #include <string>
 
 #include "converter/conversion_driver.h"
-#include "converter/messages.h"
-#include "converter/settings.h"
-#include "converter/text_functions.h"
+#include "runtime/messages.h"
+#include "runtime/settings.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "converter/destination_paths.h"
 #include "converter/extraction_library.h"
-#include "converter/qv_string.h"
 #include "platform/env.h"
+#include "runtime/qv_string.h"
 
 namespace QV {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "converter/text_functions.h"
 #include "include/carried_comment.h"
 #include "platform/env.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 namespace {

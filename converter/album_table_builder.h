@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "albumstore/album_table.h"
-#include "converter/file_utils.h"
-#include "converter/qv_string.h"
+#include "runtime/file_utils.h"
+#include "runtime/qv_string.h"
 
 namespace QV {
 

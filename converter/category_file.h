@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "converter/text_functions.h"
 #include "platform/profile_text.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 

@@ -6,11 +6,11 @@
 
 #include "converter/category_file.h"
 #include "converter/file_replacement.h"
-#include "converter/messages.h"
-#include "converter/settings.h"
-#include "converter/text_functions.h"
 #include "platform/env.h"
 #include "platform/profile_text.h"
+#include "runtime/messages.h"
+#include "runtime/settings.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 namespace {

@@ -8,16 +8,16 @@
 #include "albumstore/move_dir_thread.h"
 #include "converter/album_table_builder.h"
 #include "converter/category_registration.h"
-#include "converter/dlg_progress.h"
 #include "converter/failure_detail.h"
-#include "converter/file_utils.h"
-#include "converter/messages.h"
 #include "converter/room_check.h"
-#include "converter/settings.h"
-#include "converter/text_functions.h"
 #include "converter/unfinished_category.h"
 #include "include/plmr_data_conv.h"
 #include "platform/env.h"
+#include "runtime/dlg_progress.h"
+#include "runtime/file_utils.h"
+#include "runtime/messages.h"
+#include "runtime/settings.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 namespace {

@@ -3,8 +3,8 @@
 #ifndef CONVERTER_DESTINATION_PATHS_H_
 #define CONVERTER_DESTINATION_PATHS_H_
 
-#include "converter/qv_string.h"
-#include "converter/text_functions.h"
+#include "runtime/qv_string.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 

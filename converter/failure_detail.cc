@@ -1,7 +1,7 @@
 #include "converter/failure_detail.h"
 
-#include "converter/messages.h"
-#include "converter/settings.h"
+#include "runtime/messages.h"
+#include "runtime/settings.h"
 
 namespace QV {
 namespace {

@@ -4,8 +4,8 @@
 #ifndef CONVERTER_FAILURE_DETAIL_H_
 #define CONVERTER_FAILURE_DETAIL_H_
 
-#include "converter/qv_string.h"
 #include "platform/env.h"
+#include "runtime/qv_string.h"
 
 namespace QV {
 

@@ -1,8 +1,8 @@
 #include "converter/file_replacement.h"
 
-#include "converter/file_utils.h"
-#include "converter/text_functions.h"
 #include "platform/env.h"
+#include "runtime/file_utils.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 namespace {

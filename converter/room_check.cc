@@ -5,11 +5,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "converter/file_utils.h"
-#include "converter/messages.h"
-#include "converter/settings.h"
-#include "converter/text_functions.h"
 #include "platform/env.h"
+#include "runtime/file_utils.h"
+#include "runtime/messages.h"
+#include "runtime/settings.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "converter/category_file.h"
-#include "converter/file_utils.h"
-#include "converter/text_functions.h"
 #include "platform/env.h"
+#include "runtime/file_utils.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 namespace {

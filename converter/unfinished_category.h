@@ -6,7 +6,7 @@
 #ifndef CONVERTER_UNFINISHED_CATEGORY_H_
 #define CONVERTER_UNFINISHED_CATEGORY_H_
 
-#include "converter/qv_string.h"
+#include "runtime/qv_string.h"
 
 namespace QV {
 

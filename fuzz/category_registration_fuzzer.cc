@@ -10,13 +10,13 @@
 #include <string_view>
 
 #include "converter/category_registration.h"
-#include "converter/message_boxes.h"
-#include "converter/settings.h"
-#include "converter/text_functions.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/env.h"
 #include "platform/host/host_paths.h"
 #include "platform/host/profile_file.h"
+#include "runtime/message_boxes.h"
+#include "runtime/settings.h"
+#include "runtime/text_functions.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "converter/album_table_builder.h"
-#include "converter/text_functions.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/env.h"
+#include "runtime/text_functions.h"
 
 namespace {
 

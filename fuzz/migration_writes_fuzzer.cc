@@ -23,8 +23,6 @@
 
 #include "converter/conversion_driver.h"
 #include "converter/extraction_library.h"
-#include "converter/headless_progress.h"
-#include "converter/message_boxes.h"
 #include "extraction/extraction_context.h"
 #include "extraction/work_area.h"
 #include "fuzz/fuzz_folder.h"
@@ -32,6 +30,8 @@
 #include "include/plmr_data_conv.h"
 #include "platform/env.h"
 #include "platform/host/host_paths.h"
+#include "runtime/headless_progress.h"
+#include "runtime/message_boxes.h"
 #include "tests/support/xpb_image.h"
 
 namespace {

@@ -16,8 +16,8 @@
 
 #include "albumstore/album_table.h"
 #include "albumstore/move_dir_thread.h"
-#include "converter/dlg_progress.h"
 #include "platform/env.h"
+#include "runtime/dlg_progress.h"
 #include "tests/support/program_in_folder.h"
 #include "tests/support/scratch_folder.h"
 

@@ -14,9 +14,9 @@
 
 #include "albumstore/album_file.h"
 #include "albumstore/comment_file.h"
-#include "converter/dlg_progress.h"
-#include "converter/headless_progress.h"
 #include "platform/env.h"
+#include "runtime/dlg_progress.h"
+#include "runtime/headless_progress.h"
 #include "tests/albumstore/conversion_fixture.h"
 #include "tests/support/counting_file_system.h"
 #include "tests/support/scratch_folder.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "converter/albrix2_data_conv_app.h"
-#include "converter/messages.h"
 #include "platform/env.h"
+#include "runtime/messages.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_extraction_library.h"
 #include "tests/support/scripted_message_boxes.h"

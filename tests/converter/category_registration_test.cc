@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/settings.h"
+#include "runtime/settings.h"
 #include "tests/support/counting_file_system.h"
 #include "tests/support/program_in_folder.h"
 #include "tests/support/scratch_folder.h"

@@ -1,6 +1,6 @@
 // The progress window's logic, driven without a screen: the tests play the window's events
 // (opening, timer ticks, STOP, Enter/Escape/close box) and read what the controls show.
-#include "converter/dlg_progress.h"
+#include "runtime/dlg_progress.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "converter/filtering_thread_base.h"
-#include "converter/headless_progress.h"
+#include "runtime/filtering_thread_base.h"
+#include "runtime/headless_progress.h"
 #include "tests/support/program_in_folder.h"
 #include "tests/support/scratch_folder.h"
 

@@ -1,4 +1,4 @@
-#include "converter/file_utils.h"
+#include "runtime/file_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "converter/file_utils.h"
 #include "platform/env.h"
 #include "platform/win32/win32_attributes.h"
+#include "runtime/file_utils.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

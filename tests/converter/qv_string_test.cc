@@ -1,8 +1,8 @@
-#include "converter/qv_string.h"
+#include "runtime/qv_string.h"
 
 #include <gtest/gtest.h>
 
-#include "converter/qv_array.h"
+#include "runtime/qv_array.h"
 
 namespace {
 

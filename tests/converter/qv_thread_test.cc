@@ -1,4 +1,4 @@
-#include "converter/qv_thread.h"
+#include "runtime/qv_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "converter/filtering_thread_base.h"
+#include "runtime/filtering_thread_base.h"
 
 namespace {
 

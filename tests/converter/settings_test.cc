@@ -1,11 +1,11 @@
-#include "converter/settings.h"
+#include "runtime/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "converter/messages.h"
 #include "platform/env.h"
+#include "runtime/messages.h"
 #include "tests/support/program_in_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_message_boxes.h"

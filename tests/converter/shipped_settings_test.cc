@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "converter/settings.h"
+#include "runtime/settings.h"
 
 namespace {
 

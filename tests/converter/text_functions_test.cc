@@ -1,4 +1,4 @@
-#include "converter/text_functions.h"
+#include "runtime/text_functions.h"
 
 #include <gtest/gtest.h>
 

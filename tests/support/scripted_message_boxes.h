@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/message_boxes.h"
+#include "runtime/message_boxes.h"
 
 namespace testing_support {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "converter/qv_string.h"
+#include "runtime/qv_string.h"
 
 namespace testing_support {
 

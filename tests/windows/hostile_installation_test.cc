@@ -26,9 +26,9 @@
 
 #include "albumstore/album_file.h"
 #include "albumstore/comment_file.h"
-#include "converter/messages.h"
-#include "converter/settings.h"
 #include "platform/env.h"
+#include "runtime/messages.h"
+#include "runtime/settings.h"
 #include "tests/extraction/photo_box_files.h"
 #include "tests/extraction/test_installation.h"
 #include "tests/extraction/test_registry.h"

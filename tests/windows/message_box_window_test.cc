@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "converter/messages.h"
-#include "converter/qv_string.h"
+#include "runtime/messages.h"
+#include "runtime/qv_string.h"
 #include "tests/windows/window_driver.h"
 
 namespace {

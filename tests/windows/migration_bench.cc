@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "converter/settings.h"
 #include "platform/env.h"
+#include "runtime/settings.h"
 #include "tests/extraction/photo_box_files.h"
 #include "tests/extraction/test_installation.h"
 #include "tests/extraction/test_registry.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "albumstore/move_dir_thread.h"
-#include "converter/dlg_progress.h"
 #include "platform/env.h"
+#include "runtime/dlg_progress.h"
 #include "tests/albumstore/conversion_fixture.h"
 
 namespace {

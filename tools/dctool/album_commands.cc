@@ -13,7 +13,7 @@
 #include "albumstore/album_file.h"
 #include "albumstore/comment_file.h"
 #include "albumstore/file_archive.h"
-#include "converter/file_utils.h"
+#include "runtime/file_utils.h"
 #include "tools/dctool/commands.h"
 #include "tools/dctool/console_output.h"
 

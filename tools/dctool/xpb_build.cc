@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "converter/file_utils.h"
 #include "photobox_db/record_access.h"
+#include "runtime/file_utils.h"
 #include "tools/dctool/commands.h"
 
 namespace dctool {

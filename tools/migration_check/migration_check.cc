@@ -11,10 +11,10 @@
 #include "albumstore/album_file.h"
 #include "albumstore/buff_arc.h"
 #include "albumstore/comment_file.h"
-#include "converter/file_utils.h"
-#include "converter/settings.h"
-#include "converter/text_functions.h"
 #include "platform/env.h"
+#include "runtime/file_utils.h"
+#include "runtime/settings.h"
+#include "runtime/text_functions.h"
 
 namespace migration_check {
 namespace {

@@ -5,8 +5,8 @@
 // Construction, copies and assignment allocate exactly the bytes needed (capacity = size).
 // Only appending keeps slack: a buffer that must grow gets room for the new size plus 256 bytes,
 // and later appends fill that slack in place.
-#ifndef CONVERTER_QV_STRING_H_
-#define CONVERTER_QV_STRING_H_
+#ifndef RUNTIME_QV_STRING_H_
+#define RUNTIME_QV_STRING_H_
 
 #include <cstdint>
 
@@ -62,4 +62,4 @@ class QV_String {
 
 }  // namespace QV
 
-#endif  // CONVERTER_QV_STRING_H_
+#endif  // RUNTIME_QV_STRING_H_

@@ -1,3 +1,3 @@
-#include "converter/filtering_thread_base.h"
+#include "runtime/filtering_thread_base.h"
 
 FilteringThreadBase::~FilteringThreadBase() { StopAndWait(); }

@@ -1,11 +1,11 @@
 // FilteringThreadBase: a worker thread that reports to a progress window. The window is not
 // owned: whoever runs the worker keeps the window alive until the thread has ended.
-#ifndef CONVERTER_FILTERING_THREAD_BASE_H_
-#define CONVERTER_FILTERING_THREAD_BASE_H_
+#ifndef RUNTIME_FILTERING_THREAD_BASE_H_
+#define RUNTIME_FILTERING_THREAD_BASE_H_
 
 #include <atomic>
 
-#include "converter/qv_thread.h"
+#include "runtime/qv_thread.h"
 
 class CDlgProgress;
 
@@ -29,4 +29,4 @@ class FilteringThreadBase : public QV::QV_Thread {
   CDlgProgress* progressDialog_ = nullptr;
 };
 
-#endif  // CONVERTER_FILTERING_THREAD_BASE_H_
+#endif  // RUNTIME_FILTERING_THREAD_BASE_H_

@@ -1,11 +1,11 @@
 // Message boxes of the converter. Their texts come from section "MESSAGE" of the settings file;
 // every box is modal and carries the application name as its caption.
-#ifndef CONVERTER_MESSAGES_H_
-#define CONVERTER_MESSAGES_H_
+#ifndef RUNTIME_MESSAGES_H_
+#define RUNTIME_MESSAGES_H_
 
 #include <initializer_list>
 
-#include "converter/qv_string.h"
+#include "runtime/qv_string.h"
 
 namespace QV {
 
@@ -39,4 +39,4 @@ QV_String FormatTemplate(const QV_String& pattern, std::initializer_list<const c
 
 }  // namespace QV
 
-#endif  // CONVERTER_MESSAGES_H_
+#endif  // RUNTIME_MESSAGES_H_

@@ -1,7 +1,7 @@
 // How the converter shows its modal message boxes. The Windows build shows real ones; tests
 // install a scripted set that records every text and answers from a queue.
-#ifndef CONVERTER_MESSAGE_BOXES_H_
-#define CONVERTER_MESSAGE_BOXES_H_
+#ifndef RUNTIME_MESSAGE_BOXES_H_
+#define RUNTIME_MESSAGE_BOXES_H_
 
 namespace QV {
 
@@ -35,4 +35,4 @@ class ScopedMessageBoxes {
 
 }  // namespace QV
 
-#endif  // CONVERTER_MESSAGE_BOXES_H_
+#endif  // RUNTIME_MESSAGE_BOXES_H_

@@ -1,10 +1,10 @@
 // Reading and writing INI-format settings: the converter's own "DataConv.ini" beside the program
 // and the destination application's files. A missing value reads as an absent string, a key
 // with no value as the empty text.
-#ifndef CONVERTER_SETTINGS_H_
-#define CONVERTER_SETTINGS_H_
+#ifndef RUNTIME_SETTINGS_H_
+#define RUNTIME_SETTINGS_H_
 
-#include "converter/qv_string.h"
+#include "runtime/qv_string.h"
 
 namespace QV {
 
@@ -29,4 +29,4 @@ bool WriteIniString(const QV_String& value, const char* section, const char* key
 
 }  // namespace QV
 
-#endif  // CONVERTER_SETTINGS_H_
+#endif  // RUNTIME_SETTINGS_H_

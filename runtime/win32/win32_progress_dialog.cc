@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "converter/dlg_progress.h"
+#include "runtime/dlg_progress.h"
+#include "runtime/progress_dialog_runner.h"
 
 namespace {
 

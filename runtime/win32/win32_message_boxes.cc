@@ -3,7 +3,7 @@
 // page the program reads its settings in.
 #include <windows.h>
 
-#include "converter/message_boxes.h"
+#include "runtime/message_boxes.h"
 
 namespace QV {
 namespace {

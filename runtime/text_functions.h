@@ -1,13 +1,13 @@
 // The converter's free functions over text and paths. All take text that may be missing (no
 // text at all) and never fail for it. Every scan steps over double-byte characters of the code
 // page whole, so that a trail byte that equals a backslash, comma or dot is never taken for one.
-#ifndef CONVERTER_TEXT_FUNCTIONS_H_
-#define CONVERTER_TEXT_FUNCTIONS_H_
+#ifndef RUNTIME_TEXT_FUNCTIONS_H_
+#define RUNTIME_TEXT_FUNCTIONS_H_
 
 #include <cstdint>
 
-#include "converter/qv_array.h"
-#include "converter/qv_string.h"
+#include "runtime/qv_array.h"
+#include "runtime/qv_string.h"
 
 namespace QV {
 
@@ -48,4 +48,4 @@ QV_String ChangeExtension(const char* path, const char* extension);
 
 }  // namespace QV
 
-#endif  // CONVERTER_TEXT_FUNCTIONS_H_
+#endif  // RUNTIME_TEXT_FUNCTIONS_H_

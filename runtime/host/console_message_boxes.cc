@@ -2,7 +2,7 @@
 // answered No, the answer that changes nothing.
 #include <cstdio>
 
-#include "converter/message_boxes.h"
+#include "runtime/message_boxes.h"
 
 namespace QV {
 namespace {

@@ -6,21 +6,22 @@
 // The window's logic lives here, in plain code; the controls are reached through
 // ProgressControls, so that the same logic drives the real dialog of the Windows build and the
 // headless loop of the host build and of the tests. How the window is run modally is chosen by
-// ProgressDialogRunner, as the message boxes are chosen by QV::MessageBoxes.
+// ProgressDialogRunner (progress_dialog_runner.h), as the message boxes are chosen by
+// QV::MessageBoxes.
 //
 // Threads: the worker calls SetProgress, SetPosition and SetMessage, reads StopRequested and
 // calls SetFinished as its last act; everything else runs on the window's thread. The shared
 // numbers and texts are guarded by the worker's own lock; the two flags are atomic.
-#ifndef CONVERTER_DLG_PROGRESS_H_
-#define CONVERTER_DLG_PROGRESS_H_
+#ifndef RUNTIME_DLG_PROGRESS_H_
+#define RUNTIME_DLG_PROGRESS_H_
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "converter/qv_string.h"
-#include "converter/qv_thread.h"
+#include "runtime/qv_string.h"
+#include "runtime/qv_thread.h"
 
 // The controls of an open progress window, as its logic sees them. Called on the window's
 // thread only.
@@ -123,28 +124,4 @@ class CDlgProgress {
   QV::QV_Thread* worker_;
 };
 
-// How a progress window is run modally. The build's own runner shows the real dialog on Windows
-// and runs a headless loop on the host; tests install another.
-class ProgressDialogRunner {
- public:
-  virtual ~ProgressDialogRunner() = default;
-  // Opens the window, services it until it ends and returns its result.
-  virtual int RunModal(CDlgProgress& dialog) = 0;
-
-  static ProgressDialogRunner& Current();
-  static ProgressDialogRunner& Default();
-};
-
-// Installs a runner as ProgressDialogRunner::Current() for its lifetime.
-class ScopedProgressDialogRunner {
- public:
-  explicit ScopedProgressDialogRunner(ProgressDialogRunner& runner);
-  ~ScopedProgressDialogRunner();
-  ScopedProgressDialogRunner(const ScopedProgressDialogRunner&) = delete;
-  ScopedProgressDialogRunner& operator=(const ScopedProgressDialogRunner&) = delete;
-
- private:
-  ProgressDialogRunner* previous_;
-};
-
-#endif  // CONVERTER_DLG_PROGRESS_H_
+#endif  // RUNTIME_DLG_PROGRESS_H_

@@ -1,11 +1,11 @@
-#include "converter/messages.h"
+#include "runtime/messages.h"
 
 #include <string>
 
-#include "converter/message_boxes.h"
-#include "converter/settings.h"
-#include "converter/text_functions.h"
 #include "platform/env.h"
+#include "runtime/message_boxes.h"
+#include "runtime/settings.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 namespace {

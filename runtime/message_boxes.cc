@@ -1,4 +1,4 @@
-#include "converter/message_boxes.h"
+#include "runtime/message_boxes.h"
 
 namespace QV {
 namespace {

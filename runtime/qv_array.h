@@ -2,8 +2,8 @@
 // doubling, and moves its elements bytewise when it grows. Element types must therefore be
 // trivially relocatable: QV::QV_String, QV::QV_Array, integers and plain structs of them; never
 // a standard string or container.
-#ifndef CONVERTER_QV_ARRAY_H_
-#define CONVERTER_QV_ARRAY_H_
+#ifndef RUNTIME_QV_ARRAY_H_
+#define RUNTIME_QV_ARRAY_H_
 
 #include <cstdint>
 #include <cstdlib>
@@ -132,4 +132,4 @@ class QV_Array {
 
 }  // namespace QV
 
-#endif  // CONVERTER_QV_ARRAY_H_
+#endif  // RUNTIME_QV_ARRAY_H_

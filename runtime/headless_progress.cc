@@ -1,4 +1,4 @@
-#include "converter/headless_progress.h"
+#include "runtime/headless_progress.h"
 
 #include <thread>
 

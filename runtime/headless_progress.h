@@ -1,15 +1,16 @@
 // A progress window without a screen: the controls are plain fields and the modal loop ticks
 // the dialog's timer. The host build runs its progress windows this way, and the tests of the
 // worker use it in both builds; a test can act as the user at every tick.
-#ifndef CONVERTER_HEADLESS_PROGRESS_H_
-#define CONVERTER_HEADLESS_PROGRESS_H_
+#ifndef RUNTIME_HEADLESS_PROGRESS_H_
+#define RUNTIME_HEADLESS_PROGRESS_H_
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "converter/dlg_progress.h"
+#include "runtime/dlg_progress.h"
+#include "runtime/progress_dialog_runner.h"
 
 // What the controls of a headless window show.
 class HeadlessProgressControls : public ProgressControls {
@@ -74,4 +75,4 @@ class HeadlessProgressRunner : public ProgressDialogRunner {
   int ticks_ = 0;
 };
 
-#endif  // CONVERTER_HEADLESS_PROGRESS_H_
+#endif  // RUNTIME_HEADLESS_PROGRESS_H_

@@ -6,8 +6,8 @@
 // The thread object's lock is the one that guards what the worker shares with its progress
 // window. The two flags, `running` and `finished`, are read by the other thread without the
 // lock; each changes once, in one direction, and is atomic.
-#ifndef CONVERTER_QV_THREAD_H_
-#define CONVERTER_QV_THREAD_H_
+#ifndef RUNTIME_QV_THREAD_H_
+#define RUNTIME_QV_THREAD_H_
 
 #include <atomic>
 #include <mutex>
@@ -77,4 +77,4 @@ class QV_Thread : public QV_Sync {
 
 }  // namespace QV
 
-#endif  // CONVERTER_QV_THREAD_H_
+#endif  // RUNTIME_QV_THREAD_H_

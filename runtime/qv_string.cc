@@ -1,4 +1,4 @@
-#include "converter/qv_string.h"
+#include "runtime/qv_string.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "converter/settings.h"
+#include "runtime/settings.h"
 
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "converter/text_functions.h"
 #include "platform/env.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 namespace {

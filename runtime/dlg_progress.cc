@@ -1,12 +1,7 @@
-#include "converter/dlg_progress.h"
+#include "runtime/dlg_progress.h"
 
-#include "converter/settings.h"
-
-namespace {
-
-ProgressDialogRunner* installed = nullptr;
-
-}  // namespace
+#include "runtime/progress_dialog_runner.h"
+#include "runtime/settings.h"
 
 CDlgProgress::CDlgProgress(const QV::QV_String& caption, const QV::QV_String& message,
                            int32_t maximum, void* parent, QV::QV_Thread* worker,
@@ -127,14 +122,3 @@ void CDlgProgress::OnDismiss(int result) {
   }
   if (showStopButton_ && !StopRequested()) OnStop();
 }
-
-ProgressDialogRunner& ProgressDialogRunner::Current() {
-  return installed != nullptr ? *installed : Default();
-}
-
-ScopedProgressDialogRunner::ScopedProgressDialogRunner(ProgressDialogRunner& runner)
-    : previous_(installed) {
-  installed = &runner;
-}
-
-ScopedProgressDialogRunner::~ScopedProgressDialogRunner() { installed = previous_; }

@@ -1,4 +1,4 @@
-#include "converter/qv_thread.h"
+#include "runtime/qv_thread.h"
 
 #include <system_error>
 

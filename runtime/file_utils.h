@@ -2,12 +2,12 @@
 // callers rely on: read-only files are made writable before they are deleted and after they
 // are copied, a whole file always comes back with a terminating zero byte, and folder trees
 // are removed from the bottom up without ever following a link out of the tree.
-#ifndef CONVERTER_FILE_UTILS_H_
-#define CONVERTER_FILE_UTILS_H_
+#ifndef RUNTIME_FILE_UTILS_H_
+#define RUNTIME_FILE_UTILS_H_
 
 #include <cstdint>
 
-#include "converter/text_functions.h"
+#include "runtime/text_functions.h"
 
 namespace QV {
 
@@ -57,4 +57,4 @@ bool ListFolder(StringArray& names, const char* pattern, bool foldersOnly);
 
 }  // namespace QV
 
-#endif  // CONVERTER_FILE_UTILS_H_
+#endif  // RUNTIME_FILE_UTILS_H_
