@@ -111,7 +111,7 @@ void ReportFailure(const char* messageKey, const QV_String& detail,
 }  // namespace
 
 bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrary& library) {
-  RemoveUnfinishedCategory();
+  RemoveUnfinishedCategory(CategoryFilePath(paths));
   ListFile list = ChooseListFile();
 
   int started = library.Start(list.path.Text());

@@ -79,15 +79,18 @@ void CloseUnfinishedCategory() {
   if (auto folder = RecordFolder()) RemoveFile((*folder + kRecordName).c_str());
 }
 
-void RemoveUnfinishedCategory() {
+void RemoveUnfinishedCategory(const QV_String& categoryFile) {
   auto folder = RecordFolder();
-  if (!folder) return;
+  if (!folder || categoryFile.IsAbsent()) return;
   std::string path = *folder + kRecordName;
   FileBuffer record;
   if (!ReadWholeFile(path.c_str(), record)) return;
   StringArray lines;
   SplitLines(lines, record.data());
   if (lines.Count() >= 2 && !lines[0].IsAbsent() && !lines[1].IsAbsent()) {
+    // A record of another destination (the settings changed since) waits for a run of that one:
+    // the folder it names is judged only by the category file it belongs to.
+    if (!lines[1].EqualsNoCase(categoryFile)) return;
     std::string category = lines[0].Text();
     bool removable = MayRemove(category, lines[1].Text());
     if (removable) RemoveTree(category.c_str());

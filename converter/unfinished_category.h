@@ -16,10 +16,11 @@ bool RecordUnfinishedCategory(const QV_String& categoryFolder, const QV_String& 
 // The folder is registered, or removed: a later run has nothing to do for it. A folder that is
 // still there and unlisted keeps its record, so that the next run tries again.
 void CloseUnfinishedCategory();
-// At the start of a run: removes the folder an earlier run recorded, when it is still a
-// category folder that its category file does not list, and nothing else; a category file that
-// is there but cannot be read lists it as far as this is concerned.
-void RemoveUnfinishedCategory();
+// At the start of a run: removes the folder an earlier run recorded for this category file, when
+// it is still a category folder of the file's data folder that the file does not list, and
+// nothing else; a category file that is there but cannot be read lists it as far as this is
+// concerned.
+void RemoveUnfinishedCategory(const QV_String& categoryFile);
 
 }  // namespace QV
 

@@ -411,6 +411,16 @@ TEST_F(ConversionDriverTest, TheNextRunRemovesTheFolderOfARunThatEndedAbruptly) 
     EXPECT_TRUE(Exists(dir_ / "Photos\\a00001\\pic.jpg"));
     EXPECT_FALSE(Exists(appData.RecordPath())) << c.recorded;
   }
+
+  // A record of another category file than this run's is left for a run of that destination:
+  // here a folder of the user's that merely looks like one, beside an empty "Category.ini".
+  std::string other = dir_ / "Photos\\a00001";
+  WriteFileBytes(dir_ / "Photos\\Category.ini", "");
+  WriteFileBytes(appData.RecordPath(), other + "\r\n" + dir_ / "Photos\\Category.ini\r\n");
+  StartGives(ListCancelled, "");
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Exists(dir_ / "Photos\\a00001\\pic.jpg"));
+  EXPECT_TRUE(Exists(appData.RecordPath()));
 }
 
 // A volume with this much room, whatever the system says.
