@@ -1,5 +1,6 @@
 #include "runtime/text_functions.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -231,6 +232,28 @@ QV_String ChangeExtension(const char* path, const char* extension) {
   }
   result.Append(extension);
   return result;
+}
+
+std::string EscapeControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 }  // namespace QV

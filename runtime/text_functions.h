@@ -5,6 +5,8 @@
 #define RUNTIME_TEXT_FUNCTIONS_H_
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "runtime/qv_array.h"
 #include "runtime/qv_string.h"
@@ -39,6 +41,11 @@ QV_String UnescapeText(const char* text, const char* set);
 int32_t LastChar(const char* text);
 QV_String AddTrailingChar(const char* text, char c);
 QV_String StripTrailingChar(const char* text, char c);
+// A name, path or comment read from outside, with every control character shown as an escape
+// ("\n", "\r", "\t", "\x1B"): a crafted name must not print a forged line of its own or an
+// escape sequence that hides the real ones on a terminal or in a report. A control byte is
+// never the trail byte of a double-byte character, so bytes are looked at one by one.
+std::string EscapeControls(std::string_view text);
 // The text with every character `from` replaced by `to`; both single-byte characters.
 QV_String ReplaceChar(const char* text, char from, char to);
 // The path without its last component, ending with a backslash; "" when there is no parent.

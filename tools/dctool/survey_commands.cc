@@ -11,6 +11,7 @@
 
 #include "extraction/extraction_context.h"
 #include "extraction/photo_box_survey.h"
+#include "runtime/text_functions.h"
 #include "tools/dctool/commands.h"
 #include "tools/dctool/console_output.h"
 
@@ -44,19 +45,21 @@ struct Totals {
 // A comment on one line: its line ends shown as \r and \n.
 void PrintText(const std::vector<PhotoBoxSurvey>& surveys, const Totals& totals) {
   for (const PhotoBoxSurvey& survey : surveys) {
-    PrintReadable(Escaped(survey.path));
+    PrintReadable(QV::EscapeControls(survey.path));
     if (!survey.opened) {
       PrintReadable("  cannot be opened as a photo box: a migration stops here");
       continue;
     }
     PrintReadable("  records: " + std::to_string(survey.records));
     for (const auto& picture : survey.pictures) {
-      std::string line = "  picture " + Escaped(picture.path);
-      if (picture.comment) line += "  comment: " + Escaped(*picture.comment);
+      std::string line = "  picture " + QV::EscapeControls(picture.path);
+      if (picture.comment) line += "  comment: " + QV::EscapeControls(*picture.comment);
       PrintReadable(line);
     }
-    for (const std::string& path : survey.missing) PrintReadable("  missing " + Escaped(path));
-    for (const std::string& name : survey.refused) PrintReadable("  refused " + Escaped(name));
+    for (const std::string& path : survey.missing)
+      PrintReadable("  missing " + QV::EscapeControls(path));
+    for (const std::string& name : survey.refused)
+      PrintReadable("  refused " + QV::EscapeControls(name));
   }
   char line[256];
   std::snprintf(line, sizeof line,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "extraction/collection_contents.h"
+#include "runtime/text_functions.h"
 #include "tools/dctool/commands.h"
 #include "tools/dctool/console_output.h"
 #include "tools/migration_check/migration_check.h"
@@ -95,7 +96,7 @@ int Verify(const Arguments& arguments) {
   for (const extraction::PhotoBoxContents& box : contents.photoBoxes) {
     if (!box.opened) {
       std::fprintf(stderr, "dctool: %s: cannot be opened as a photo box\n",
-                   Escaped(box.path).c_str());
+                   QV::EscapeControls(box.path).c_str());
       return kUnreadable;
     }
   }
@@ -105,7 +106,8 @@ int Verify(const Arguments& arguments) {
     std::fprintf(stderr, "dctool: %s: not a folder that can be read\n", paths[0].c_str());
     return kUnreadable;
   }
-  for (const std::string& difference : result.differences) PrintReadable(Escaped(difference));
+  for (const std::string& difference : result.differences)
+    PrintReadable(QV::EscapeControls(difference));
   PrintSummary(contents, result);
   return result.differences.empty() ? 0 : kDifferences;
 }
