@@ -6,6 +6,7 @@
 
 #include "albumstore/album_file.h"
 #include "albumstore/comment_file.h"
+#include "albumstore/comment_sharing.h"
 #include "albumstore/file_archive.h"
 #include "albumstore/store_archive.h"
 #include "platform/env.h"
@@ -22,7 +23,6 @@ using QV::StringArray;
 
 constexpr char kSeparator = '\\';
 constexpr const char* kAlbumFileName = "__album.fal";
-constexpr const char* kCommentExtension = ".fzt";
 constexpr const char* kPictureFolder = "DCIM\\100QVIMG\\";
 // Made in this order: the picture folder lies inside DCIM.
 constexpr const char* kAlbumSubFolders[] = {"\\DCIM", "\\DCIM\\100QVIMG", "\\srcimg",
@@ -148,7 +148,7 @@ class ConversionRun {
       QV_String folder = Join(root_, AlbumFolderName(i), "\\");
       for (const PictureEntry& picture : albums_[i].pictures) {
         if (!HasComment(picture)) continue;
-        QV_String name = QV::ChangeExtension(picture.fileName.Text(), kCommentExtension);
+        QV_String name = CommentFileNameOf(picture.fileName);
         commentJobs_.Add({picture.comment, QV_String::Concat(folder, name)});
       }
     }

@@ -101,13 +101,16 @@ std::vector<int32_t> ListedCategoryNumbers(const DestinationPaths& paths) {
   return categories ? categories->ListedNumbers() : std::vector<int32_t>();
 }
 
-bool RegisterCategory(const DestinationPaths& paths, int32_t number) {
-  QV_String title = ReadSetting("SYSTEM", "DSTCATEGORYTITLE");
+bool RegisterCategory(const DestinationPaths& paths, int32_t number, QV_String* title) {
+  QV_String configured = ReadSetting("SYSTEM", "DSTCATEGORYTITLE");
   std::optional<QV_String> chosen;
   // An empty title still counts as one.
-  if (!title.IsAbsent() && !(chosen = ListCategory(paths, number, title))) return false;
+  if (!configured.IsAbsent() && !(chosen = ListCategory(paths, number, configured))) {
+    return false;
+  }
   SwitchCategoryViewOn(paths);
   if (chosen) ShowSuccess(*chosen);
+  if (title != nullptr && chosen) *title = *chosen;
   return true;
 }
 

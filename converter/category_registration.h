@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "converter/destination_paths.h"
+#include "runtime/qv_string.h"
 
 namespace QV {
 
@@ -26,8 +27,9 @@ std::vector<int32_t> ListedCategoryNumbers(const DestinationPaths& paths);
 // and "SUCCESS_CONVERTED" shown with the chosen title. Without a configured title
 // ("DSTCATEGORYTITLE") only the switch is written. False, with nothing shown and the category
 // file as it was, when the file cannot be read whole or replaced, or already lists the number.
-// The switch only turns a view on: its failure is ignored.
-bool RegisterCategory(const DestinationPaths& paths, int32_t number);
+// The switch only turns a view on: its failure is ignored. *title, when given, receives the
+// title chosen (absent without a configured title).
+bool RegisterCategory(const DestinationPaths& paths, int32_t number, QV_String* title = nullptr);
 
 }  // namespace QV
 

@@ -8,7 +8,9 @@
 #include "albumstore/move_dir_thread.h"
 #include "converter/album_table_builder.h"
 #include "converter/category_registration.h"
+#include "converter/extraction_account.h"
 #include "converter/failure_detail.h"
+#include "converter/migration_report.h"
 #include "converter/room_check.h"
 #include "converter/unfinished_category.h"
 #include "include/plmr_data_conv.h"
@@ -93,19 +95,41 @@ const char* FailureMessageKey(int32_t result) {
   }
 }
 
-// A settings file kept from an earlier version may lack a newer message: the general one stands
-// in for it. The detail, when there is one, follows the message after an empty line.
-void ReportFailure(const char* messageKey, const QV_String& detail,
-                   const QV_String& categoryFolder) {
-  RemoveTree(categoryFolder.Text());
-  QV_String text = MessageText(messageKey, "ERR_MAINCOPY");
+// The message of a key, and after an empty line the detail, when there is one. A settings file
+// kept from an earlier version may lack a newer message: the general one stands in for it.
+QV_String WithDetail(const char* messageKey, const char* fallbackKey, const QV_String& detail) {
+  QV_String text = MessageText(messageKey, fallbackKey);
   if (!detail.IsAbsent()) {
     text.Append("\n\n");
     text.Append(detail);
   }
+  return text;
+}
+
+// Shows the failure and answers its text for the report.
+QV_String ReportFailure(const char* messageKey, const QV_String& detail,
+                        const QV_String& categoryFolder) {
+  RemoveTree(categoryFolder.Text());
+  QV_String text = WithDetail(messageKey, "ERR_MAINCOPY", detail);
   ShowWarning(text);
   // Once more after the box: whatever held a file of the folder open may have let go meanwhile.
   RemoveTree(categoryFolder.Text());
+  return text;
+}
+
+// The photo box that could not be read, named after the message when it is known.
+QV_String SourceErrorText(const QV_String& photoBox) {
+  QV_String detail;
+  if (!photoBox.IsAbsent()) {
+    detail = FormatTemplate(MessageText("ERR_SRCDATAREADINGAT", "ERR_SRCDATAREADINGAT"),
+                            photoBox.Text());
+  }
+  return WithDetail("ERR_SRCDATAREADING", "ERR_SRCDATAREADING", detail);
+}
+
+QV_String Warn(const QV_String& text) {
+  ShowWarning(text);
+  return text;
 }
 
 }  // namespace
@@ -119,39 +143,41 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
     list.RemoveUnlessKept();
     return false;
   }
+  MigrationReport report(TakeExtractionAccount());
   // From here on the library may have left work folders with copies of the user's comments
-  // beside the photo boxes: every way out goes through Clean.
-  auto earlyExit = [&] {
+  // beside the photo boxes: every way out goes through Clean. The report says why nothing was
+  // migrated.
+  auto earlyExit = [&](const QV_String& why) {
     library.Clean();
     list.RemoveUnlessKept();
+    report.WriteNothingMigrated(why);
     return false;
   };
-  if (started == SourceError) {
-    ShowMessage("ERR_SRCDATAREADING");
-    return earlyExit();
+  if (started == SourceError) return earlyExit(Warn(SourceErrorText(report.UnreadablePhotoBox())));
+  if (started == ExtractionCancelled) {
+    return earlyExit(ReportText("CANCELLED", "The search of the photo boxes was cancelled."));
   }
-  if (started == ExtractionCancelled) return earlyExit();
 
   // The work area is the extraction's result as much as its code: what cannot be read of it is
   // reported as the source data that could not be read, and nothing is made from half of it.
   FileBuffer listText;
-  if (!ReadWholeFile(list.path.Text(), listText)) {
-    ShowMessage("ERR_SRCDATAREADING");
-    return earlyExit();
-  }
+  if (!ReadWholeFile(list.path.Text(), listText)) return earlyExit(Warn(SourceErrorText({})));
   bool allCommentsRead = true;
   AlbumTable table = BuildAlbumTable(listText.data(), &allCommentsRead);
-  if (!allCommentsRead) {
-    ShowMessage("ERR_SRCDATAREADING");
-    return earlyExit();
-  }
+  if (!allCommentsRead) return earlyExit(Warn(SourceErrorText({})));
   // Asked before anything is made in the destination: a disk that fills midway would cost the
   // user the whole wait and a roll-back.
-  if (!CheckRoom(table, paths.dataFolder.TextOrEmpty())) return earlyExit();
+  RoomNeeded room = RoomNeededFor(table);
+  report.SetConversion(listText.data(), table, room.pictures);
+  QV_String shortOfRoom = ShortOfRoom(room, paths.dataFolder.TextOrEmpty());
+  if (!shortOfRoom.IsAbsent()) return earlyExit(Warn(shortOfRoom));
   int32_t categoryNumber = -1;
   QV_String categoryFolder = CreateCategoryFolder(paths.dataFolder.TextOrEmpty(),
                                                   ListedCategoryNumbers(paths), categoryNumber);
-  if (categoryFolder.IsAbsent()) return earlyExit();  // the user has been told why
+  if (categoryFolder.IsAbsent()) {  // the user has been told why
+    return earlyExit(
+        ReportText("NOCATEGORYFOLDER", "The new category's folder could not be made."));
+  }
 
   RecordUnfinishedCategory(categoryFolder, CategoryFilePath(paths));
   Conversion conversion = ConvertAlbums(parent, table, categoryFolder);
@@ -159,14 +185,21 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
       conversion.result == MoveDirThread::kDone ? nullptr : FailureMessageKey(conversion.result);
   // Albums the destination does not list cannot be found: a category that cannot be registered
   // is taken back like one that could not be made.
-  if (failure == nullptr && !RegisterCategory(paths, categoryNumber)) {
+  QV_String title;
+  if (failure == nullptr && !RegisterCategory(paths, categoryNumber, &title)) {
     failure = kRegistrationFailedKey;
   }
-  if (failure != nullptr) ReportFailure(failure, conversion.failureDetail, categoryFolder);
+  QV_String why;
+  if (failure != nullptr) why = ReportFailure(failure, conversion.failureDetail, categoryFolder);
   if (failure == nullptr || !FolderExists(categoryFolder.Text())) CloseUnfinishedCategory();
   library.Clean();
   list.RemoveUnlessKept();
-  return failure == nullptr;
+  if (failure != nullptr) {
+    report.WriteNothingMigrated(why);
+    return false;
+  }
+  report.ShowWhatWasLeft(report.WriteMigrated(title));
+  return true;
 }
 
 }  // namespace QV

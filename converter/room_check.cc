@@ -74,37 +74,37 @@ std::string InUnits(uint64_t bytes) {
   return text;
 }
 
-void ShowShortOfRoom(uint64_t needed, uint64_t free) {
+QV_String ShortOfRoomText(uint64_t needed, uint64_t free) {
   QV_String pattern = ReadSetting("MESSAGE", kShortKey);
-  if (pattern.IsAbsent()) return ShowMessage(kFallbackKey);
+  if (pattern.IsAbsent()) return MessageText(kFallbackKey, kFallbackKey);
   std::string neededText = InUnits(needed), freeText = InUnits(free);
-  ShowWarning(FormatTemplate(pattern, {neededText.c_str(), freeText.c_str()}));
+  return FormatTemplate(pattern, {neededText.c_str(), freeText.c_str()});
 }
 
 }  // namespace
 
-uint64_t BytesNeeded(const AlbumTable& table) {
-  uint64_t needed = kPerRun;
+RoomNeeded RoomNeededFor(const AlbumTable& table) {
+  RoomNeeded room;
+  room.total = kPerRun;
   for (const AlbumEntry& album : table) {
-    needed += kPerAlbum;
+    room.total += kPerAlbum;
     std::unordered_map<std::string, uint64_t> lengths = FileLengths(album.sourceFolder);
     for (const PictureEntry& picture : album.pictures) {
-      needed += PictureLength(picture, lengths) + kPerFile;
-      if (!picture.comment.IsAbsent()) needed += picture.comment.Length() + kPerComment;
+      uint64_t length = PictureLength(picture, lengths);
+      room.pictures += length;
+      room.total += length + kPerFile;
+      if (!picture.comment.IsAbsent()) room.total += picture.comment.Length() + kPerComment;
     }
   }
-  return needed;
+  return room;
 }
 
-bool CheckRoom(const AlbumTable& table, const char* dataFolder) {
+QV_String ShortOfRoom(const RoomNeeded& room, const char* dataFolder) {
   std::optional<std::string> folder = ExistingFolder(dataFolder);
-  if (!folder) return true;
+  if (!folder) return QV_String();
   std::optional<uint64_t> free = platform::env().FreeSpace(*folder);
-  if (!free) return true;
-  uint64_t needed = BytesNeeded(table);
-  if (needed <= *free) return true;
-  ShowShortOfRoom(needed, *free);
-  return false;
+  if (!free || room.total <= *free) return QV_String();
+  return ShortOfRoomText(room.total, *free);
 }
 
 }  // namespace QV

@@ -10,14 +10,18 @@
 
 namespace QV {
 
-// The bytes the albums will take: every picture's length, and room for the album folders, the
-// album and comment files and the file system's rounding of each file.
-uint64_t BytesNeeded(const AlbumTable& table);
+struct RoomNeeded {
+  uint64_t pictures = 0;  // the pictures' lengths
+  // With room for the album folders, the album and comment files and the file system's
+  // rounding of each file.
+  uint64_t total = 0;
+};
 
-// False, after telling the user how much is needed and how much is free, when the volume of the
-// data folder (or of the nearest folder above it that exists) has less room than the albums
-// need; true when it has enough, or when the system cannot tell.
-bool CheckRoom(const AlbumTable& table, const char* dataFolder);
+RoomNeeded RoomNeededFor(const AlbumTable& table);
+// The message that tells the user how much is needed and how much is free, when the volume of
+// the data folder (or of the nearest folder above it that exists) has less room than the
+// albums need; absent when it has enough, or when the system cannot tell.
+QV_String ShortOfRoom(const RoomNeeded& room, const char* dataFolder);
 
 }  // namespace QV
 

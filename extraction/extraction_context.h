@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "include/run_account.h"
+
 namespace extraction {
 
 class ExtractionContext {
@@ -25,7 +27,8 @@ class ExtractionContext {
 
   // Extracts one photo-box file into the work folder beside it and appends its lines to
   // listLines; false when the file cannot be opened as a photo-box database. A comment that
-  // cannot have a record text file of the run's own is carried in its line.
+  // cannot have a record text file of the run's own is carried in its line. Accounts for the
+  // box in account.
   bool ExtractPhotoBox(const std::string& path);
 
   // The clean-up log: 1 on success, 0 otherwise.
@@ -38,6 +41,8 @@ class ExtractionContext {
   std::vector<std::string> photoBoxFiles;    // in their full form (FullPath), in processing order
   std::vector<std::string> photoBoxFolders;  // in their full form (FullFolderPath)
   std::vector<std::string> listLines;        // each ends with CR LF
+  // One entry per photo-box file that ExtractPhotoBox was given, in that order.
+  std::vector<run_account::Box> account;
 
  private:
   // SearchFolder with the files of photoBoxFiles in a set: a collection of many thousand

@@ -25,10 +25,8 @@ PhotoBoxSurvey SurveyPhotoBox(const std::string& path) {
       survey.missing.push_back(picture);
       return;
     }
-    // The converter finds a comment only beside the work folder's top level: a picture in a
-    // sub-folder goes without its comment.
     std::optional<std::string> comment;
-    if (record.hasText && place == RecordNamePlace::kInFolder) comment = record.text;
+    if (record.hasText) comment = record.text;
     survey.pictures.push_back({picture, comment});
   });
   return survey;

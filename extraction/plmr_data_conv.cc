@@ -10,6 +10,7 @@
 #include "extraction/extraction_windows.h"
 #include "extraction/made_work_folders.h"
 #include "extraction/path_helpers.h"
+#include "extraction/run_account_file.h"
 #include "platform/env.h"
 
 namespace extraction {
@@ -29,6 +30,20 @@ bool WriteListFile(const char* path, const std::vector<std::string>& lines) {
   if (!file) return false;
   bool written = text.empty() || file->Write(text.data(), text.size());
   return file->Close() && written;
+}
+
+// Extracts the confirmed photo boxes in order until one cannot be opened or the user cancels.
+int ExtractAll(ExtractionContext& context, ExtractionWindows& windows,
+               ExtractionProgressWindow& progress) {
+  for (const std::string& photoBox : context.photoBoxFiles) {
+    if (!context.ExtractPhotoBox(photoBox)) return SourceError;
+    progress.Step();
+    if (progress.IsCancelled()) {
+      windows.ShowCancelledMessage();
+      return ExtractionCancelled;
+    }
+  }
+  return Completed;
 }
 
 int RunStart(const char* listFilePath) {
@@ -51,6 +66,7 @@ int RunStart(const char* listFilePath) {
   // The log only serves a later run after this one ends abruptly: Clean in this process goes by
   // what the run made. A log that cannot be written stops nothing.
   context.WriteCleanupLog();
+  RemoveRunAccount();
 
   // Destroyed before the dialog, so that the window it disabled is enabled again first.
   std::unique_ptr<ExtractionProgressWindow> progress = windows.CreateProgressWindow();
@@ -58,17 +74,11 @@ int RunStart(const char* listFilePath) {
   size_t count = context.photoBoxFiles.size();
   progress->SetStep(count == 0 ? 0 : kProgressRange / static_cast<int>(count));
 
-  int result = Completed;
-  for (const std::string& photoBox : context.photoBoxFiles) {
-    // The lines gathered so far are dropped: the caller's list file stays as it was.
-    if (!context.ExtractPhotoBox(photoBox)) return SourceError;
-    progress->Step();
-    if (progress->IsCancelled()) {
-      windows.ShowCancelledMessage();
-      result = ExtractionCancelled;
-      break;
-    }
-  }
+  int result = ExtractAll(context, windows, *progress);
+  // The account goes first: the program reads it whatever the result, to name an unreadable
+  // photo box or what did not come over.
+  WriteRunAccount(context.photoBoxFiles, std::move(context.account));
+  if (result == SourceError) return result;  // the caller's list file stays as it was
   if (!WriteListFile(listFilePath, context.listLines)) return SourceError;
   return result;
 }

@@ -6,6 +6,7 @@
 #include "extraction/picture_records.h"
 #include "extraction/record_name.h"
 #include "include/carried_comment.h"
+#include "include/run_account.h"
 #include "platform/env.h"
 
 namespace extraction {
@@ -53,31 +54,39 @@ bool IsPictureThere(const std::string& path) {
 // The extraction of one photo box, record by record.
 class BoxExtraction {
  public:
-  BoxExtraction(const std::string& path, std::vector<std::string>& listLines)
-      : path_(path), folder_(DirectoryOf(path)), listLines_(listLines) {}
+  BoxExtraction(const std::string& path, std::vector<std::string>& listLines,
+                run_account::Box& account)
+      : path_(path), folder_(DirectoryOf(path)), listLines_(listLines), account_(account) {}
 
   // Writes the record's text and gives its picture a list line. A comment that has no record
   // text file of the run's own goes into the line itself, so that no comment is lost for want
-  // of a work folder.
+  // of a work folder. A record that gets no line goes into the account with the reason.
   void Take(PictureRecord record) {
     // A slash separates folders as a backslash does; the converter cuts lines at backslashes.
     record.name = WithBackslashes(record.name);
     RecordNamePlace place = PlaceOfRecordName(record.name);
-    if (place == RecordNamePlace::kOutsideFolder) return;  // neither written nor read
-    bool textWritten = record.hasText && WriteText(record);
-    if (!IsPictureThere(folder_ + record.name)) return;
-    if (record.hasText && !textWritten && place == RecordNamePlace::kInFolder) {
+    if (place == RecordNamePlace::kOutsideFolder) {  // neither written nor read
+      account_.left.push_back({run_account::LeftReason::kNameRefused, record.name});
+      return;
+    }
+    bool textWritten = record.hasText && place == RecordNamePlace::kInFolder && WriteText(record);
+    if (!IsPictureThere(folder_ + record.name)) {
+      account_.left.push_back({run_account::LeftReason::kPictureFileMissing, record.name});
+      return;
+    }
+    if (record.hasText && !textWritten) {
       listLines_.push_back(CarriedCommentLine(folder_, record.name, record.text));
     } else {
       listLines_.push_back(ListLine(record.hasText, folder_, record.name));
     }
+    ++account_.lines;
   }
 
  private:
   // The work folder is made before the first text, and only a folder this process made is
   // written into: a "_tmp" that was there before (the user's own, or a link leading elsewhere)
-  // keeps its files. A name with a sub-folder aims below the work folder, where no folder
-  // exists: then nothing is written and the converter finds no text, as it expects.
+  // keeps its files. A picture in a sub-folder gets no record text file: the converter looks
+  // for one in a work folder inside that sub-folder, so its comment travels in its line.
   bool WriteText(const PictureRecord& record) {
     if (!workFolderAsked_) {
       workFolderOurs_ = MadeWorkFolders::OfThisProcess().Make(WorkFolderOf(path_));
@@ -92,6 +101,7 @@ class BoxExtraction {
   const std::string& path_;
   const std::string folder_;
   std::vector<std::string>& listLines_;
+  run_account::Box& account_;
   bool workFolderAsked_ = false;
   bool workFolderOurs_ = false;
 };
@@ -99,8 +109,13 @@ class BoxExtraction {
 }  // namespace
 
 bool ExtractionContext::ExtractPhotoBox(const std::string& path) {
-  BoxExtraction box(path, listLines);
-  return ReadPictureRecords(path, [&](const PictureRecord& record) { box.Take(record); });
+  account.push_back({path, run_account::BoxState::kExtracted, 0, {}});
+  BoxExtraction box(path, listLines, account.back());
+  if (ReadPictureRecords(path, [&](const PictureRecord& record) { box.Take(record); })) {
+    return true;
+  }
+  account.back().state = run_account::BoxState::kUnreadable;
+  return false;
 }
 
 }  // namespace extraction

@@ -1,8 +1,9 @@
 // A whole migration, extraction and conversion, of photo boxes whose folder and record names the
 // input spells, over a file system that judges every operation that writes, creates, renames or
 // deletes by the place Windows would resolve it to (recording_file_system.h). The run may touch
-// the photo boxes' work folders, the clean-up log, the list file, the new category folder and the
-// destination's two settings files; any other place is a fault, whatever the run reports.
+// the photo boxes' work folders, the clean-up log and the account beside it, the list file, the
+// new category folder, the destination's two settings files and its report in the user's
+// documents folder; any other place is a fault, whatever the run reports.
 //
 // The input is lines; the first byte of each says what it is, the rest is a name relative to
 // the folder of all boxes, or to the last box's folder:
@@ -43,6 +44,7 @@ constexpr char kBoxes[] = "C:\\F\\Boxes\\";
 constexpr char kDataFolder[] = "C:\\F\\Data";
 constexpr char kCategoryFile[] = "C:\\F\\Data\\Category.ini";
 constexpr char kNewCategory[] = "C:\\F\\Data\\a00001";  // 0 is listed, though its folder is gone
+constexpr char kDocuments[] = "C:\\F\\Documents";       // the user's, where the report goes
 constexpr char kConfigFile[] = "C:\\F\\Config\\Albrix.ini";
 constexpr char kLogFolder[] = "\\Kaltor\\Melvato";
 constexpr size_t kMaxBoxes = 4;
@@ -186,6 +188,10 @@ class ProgramInRoot : public platform::EnvWrapper {
  public:
   ProgramInRoot() : EnvWrapper(platform::env()) {}
   std::string ModulePath() override { return kProgram; }
+  std::optional<std::string> SpecialFolderPath(platform::SpecialFolder which) override {
+    if (which == platform::SpecialFolder::kDocuments) return kDocuments;
+    return EnvWrapper::SpecialFolderPath(which);
+  }
 };
 
 class QuietBoxes : public QV::MessageBoxes {
@@ -224,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.AllowTemporaryFilesIn(platform::env().TempFolder());  // the list file
   files.AllowFile(platform::env().TempFolder() + QV::kFallbackListFileName);
   files.AllowFolder(kNewCategory);
+  files.AllowFolder(kDocuments);  // the report of the run, and nothing else there
   for (const char* settings : {kCategoryFile, kConfigFile}) {
     files.AllowFile(settings);
     files.AllowFile(settings + std::string(".$$$"));

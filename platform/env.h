@@ -121,6 +121,7 @@ class RegistryKey {
 enum class OpenMode {
   kRead,       // existing file, read only
   kCreate,     // new or truncated file, write only
+  kCreateNew,  // new file, write only; fails when the name is taken
   kReadWrite,  // existing file, read and write
 };
 

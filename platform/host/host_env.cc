@@ -349,9 +349,10 @@ std::string ToCodePage(const std::string& utf8) {
 class HostEnv : public Env {
  public:
   std::unique_ptr<File> OpenFile(const std::string& path, OpenMode mode) override {
-    int flags = mode == OpenMode::kRead     ? O_RDONLY
-                : mode == OpenMode::kCreate ? O_WRONLY | O_CREAT | O_TRUNC
-                                            : O_RDWR;
+    int flags = mode == OpenMode::kRead        ? O_RDONLY
+                : mode == OpenMode::kCreate    ? O_WRONLY | O_CREAT | O_TRUNC
+                : mode == OpenMode::kCreateNew ? O_WRONLY | O_CREAT | O_EXCL
+                                               : O_RDWR;
     std::string hostPath = host::ToHostPath(path);
     if (mode != OpenMode::kRead && Held().IsHeld(hostPath)) return nullptr;
     int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0666);

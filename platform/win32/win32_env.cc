@@ -244,10 +244,12 @@ class Win32Env : public Env {
  public:
   std::unique_ptr<File> OpenFile(const std::string& path, OpenMode mode) override {
     if (NamesNoFile(path)) return nullptr;
-    DWORD access = mode == OpenMode::kRead     ? GENERIC_READ
-                   : mode == OpenMode::kCreate ? GENERIC_WRITE
-                                               : GENERIC_READ | GENERIC_WRITE;
-    DWORD disposition = mode == OpenMode::kCreate ? CREATE_ALWAYS : OPEN_EXISTING;
+    DWORD access = mode == OpenMode::kRead        ? GENERIC_READ
+                   : mode == OpenMode::kReadWrite ? GENERIC_READ | GENERIC_WRITE
+                                                  : GENERIC_WRITE;
+    DWORD disposition = mode == OpenMode::kCreate      ? CREATE_ALWAYS
+                        : mode == OpenMode::kCreateNew ? CREATE_NEW
+                                                       : OPEN_EXISTING;
     // A reader lets others go on writing: it may read a file that someone holds open for
     // writing, as a saved photo box is held by its database.
     DWORD sharing = mode == OpenMode::kRead ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;

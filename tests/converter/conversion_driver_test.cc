@@ -21,6 +21,7 @@
 #include "tests/support/scripted_extraction_library.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/show_text.h"
+#include "tests/support/user_folders.h"
 
 namespace {
 
@@ -42,7 +43,10 @@ const char kSoft[] = "\x83\x5c\x83\x74\x83\x67";  // "ソフト"
 class ConversionDriverTest : public ::testing::Test {
  protected:
   ConversionDriverTest()
-      : program_(dir_ / "program\\"), runner_(std::chrono::milliseconds(5)), scope_(runner_) {
+      : program_(dir_ / "program\\"),
+        folders_(dir_ / ""),
+        runner_(std::chrono::milliseconds(5)),
+        scope_(runner_) {
     Settings("");
     paths_.configFile = QV_String((dir_ / "Albrix.ini").c_str());
     paths_.dataFolder = QV_String((dir_ / "data").c_str());
@@ -74,10 +78,15 @@ class ConversionDriverTest : public ::testing::Test {
     return box + "\\" + name;
   }
 
-  // Start writes this list file and answers the result.
+  // Start writes this list file and an account of photo boxes that gave their every record a
+  // line, and answers the result.
   void StartGives(int result, const std::string& listText) {
     library_.onStart = [result, listText](const std::string& path) {
       WriteFileBytes(path, listText);
+      std::string appData =
+          *platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
+      MakeFolders(appData + "\\Kaltor\\Melvato");
+      WriteFileBytes(appData + "\\Kaltor\\Melvato\\account.log", "");
       return result;
     };
   }
@@ -89,6 +98,7 @@ class ConversionDriverTest : public ::testing::Test {
 
   ScratchFolder dir_;
   ProgramInFolder program_;
+  testing_support::UserFolders folders_;
   ScriptedMessageBoxes boxes_;
   HeadlessProgressRunner runner_;
   ScopedProgressDialogRunner scope_;

@@ -44,6 +44,11 @@ using testing_support::TreeOf;
 const char kSakura[] = "\x8d\xf7\x82\xcc\x8e\xca\x90\x5e";
 const char kSoftPicture[] = "\x83\x5c\x83\x74\x83\x67.jpg";              // "ソフト.jpg"
 const char kJapaneseComment[] = "\x8f\x74\x82\xcc\x8e\x85\r\n\x95\x5c";  // "春の庭", "表"
+// The settings give the report no texts of their own: it has its English ones.
+const char kReportName[] = "Photo-box migration report ";
+const char kOnePictureLeft[] =
+    "Pictures that did not come over: 1. Comments that did not come over: 0.\n";
+const char kNotChecked[] = "Whether everything of the photo boxes came over could not be checked.";
 
 // The extraction library compiled into this program: the real Start and Clean.
 class InProcessLibrary : public QV::ExtractionLibrary {
@@ -74,7 +79,8 @@ struct Outcome {
   std::vector<ScriptedMessageBoxes::Shown> shown;
   Tree sources;      // the photo boxes, their pictures, the installation and the settings
   Tree destination;  // the data folder and the destination's configuration
-  std::vector<std::string> found;  // the photo-box files the list dialog showed
+  std::vector<std::string> reports;  // the reports of the run in the documents folder
+  std::vector<std::string> found;    // the photo-box files the list dialog showed
   std::string faultyStep;
 };
 
@@ -178,8 +184,13 @@ class WholeMigration : public ::testing::Test {
     }
     outcome.sources = Sources();
     outcome.destination = Destination();
+    for (const auto& [path, bytes] : TreeOf(root_ + "Documents\\")) {
+      if (IsReport(path)) outcome.reports.push_back(bytes);
+    }
     return outcome;
   }
+
+  static bool IsReport(const std::string& path) { return path.rfind(kReportName, 0) == 0; }
 
   // The photo boxes with their pictures, the installation and the program's settings.
   Tree Sources() const {
@@ -191,6 +202,7 @@ class WholeMigration : public ::testing::Test {
   // The data folder and the destination's configuration folder.
   Tree Destination() const {
     Tree tree = TreeOf(root_ + "Documents\\");
+    std::erase_if(tree, [](const auto& entry) { return IsReport(entry.first); });
     for (const auto& [path, bytes] : TreeOf(root_ + "AppData\\Albrix\\")) {
       tree["Albrix\\" + path] = bytes;
     }
@@ -208,6 +220,14 @@ class WholeMigration : public ::testing::Test {
     return cleanRuns_[found] = Run(0, 0, nullptr, nullptr, answer);
   }
 
+  static std::vector<std::string> PlainMessages(const Outcome& run) {
+    std::vector<std::string> plain;
+    for (const auto& box : run.shown) {
+      if (box.kind == ScriptedMessageBoxes::Kind::kPlain) plain.push_back(box.text);
+    }
+    return plain;
+  }
+
   // What a run must leave and show, whatever failed in it.
   void Check(const Outcome& run, const std::string& name) {
     SCOPED_TRACE(name + " (" + run.faultyStep + ")");
@@ -223,10 +243,9 @@ class WholeMigration : public ::testing::Test {
     if (profileRead) return;
 
     const Outcome& clean = CleanRunWith(run.found);
-    std::vector<std::string> warnings, plain;
+    std::vector<std::string> warnings, plain = PlainMessages(run);
     for (const auto& box : run.shown) {
       if (box.kind == ScriptedMessageBoxes::Kind::kWarning) warnings.push_back(box.text);
-      if (box.kind == ScriptedMessageBoxes::Kind::kPlain) plain.push_back(box.text);
     }
     if (run.converted) {
       // The category switch only turns a view on: a run whose switch failed is complete all the
@@ -239,7 +258,29 @@ class WholeMigration : public ::testing::Test {
       EXPECT_TRUE(run.destination == expected)
           << "reported complete, but not as a clean run leaves it:\n"
           << testing_support::TreeDifferences(expected, run.destination);
-      EXPECT_EQ(plain, std::vector<std::string>{"Done: Imported~2"});
+      // The picture of gone.jpg is missing: one more message says so and where the report is,
+      // or, when the extraction's account of the run was lost, that this could not be checked.
+      // A fault in discovery may have kept its photo box off the list.
+      ASSERT_GE(plain.size(), 1u);
+      EXPECT_EQ(plain[0], "Done: Imported~2");
+      bool accounted = plain.size() == 1 || plain[1].rfind(kOnePictureLeft, 0) == 0;
+      if (plain.size() == 1 || accounted) {
+        EXPECT_EQ(plain.size(), PlainMessages(clean).size());
+      } else {
+        EXPECT_EQ(plain[1].rfind(kNotChecked, 0), 0u) << plain[1];
+      }
+      if (run.faultyStep.find("account.log") == std::string::npos) {
+        EXPECT_TRUE(accounted) << "the account was lost to another fault";
+      }
+      bool written = plain.size() == 1 ||
+                     plain[1].find("\n" + root_ + "Documents\\" + kReportName) != std::string::npos;
+      EXPECT_EQ(run.reports.size(), written ? 1u : 0u) << plain.back();
+      for (const std::string& report : run.reports) {
+        if (plain.size() == 1 || !accounted) continue;
+        EXPECT_NE(report.find("  Picture not migrated: gone.jpg (the picture file is missing)\r\n"),
+                  std::string::npos)
+            << report;
+      }
       EXPECT_TRUE(warnings.empty()) << warnings[0];
     } else {
       EXPECT_TRUE(run.destination == destinationBefore_)
@@ -252,6 +293,17 @@ class WholeMigration : public ::testing::Test {
         EXPECT_EQ(warnings[0], "the album store is unchanged");
       }
       for (const std::string& text : warnings) EXPECT_NE(text, "") << "a warning without text";
+      ExpectNothingMigratedReport(run);
+    }
+  }
+
+  // A run that migrated nothing leaves a report that says so, whole, or none at all.
+  static void ExpectNothingMigratedReport(const Outcome& run) {
+    EXPECT_LE(run.reports.size(), 1u);
+    for (const std::string& report : run.reports) {
+      EXPECT_NE(report.find("\r\nResult: nothing was migrated.\r\nWhy:\r\n"), std::string::npos)
+          << report;
+      EXPECT_EQ(report.substr(report.size() - 2), "\r\n") << report;
     }
   }
 
@@ -311,6 +363,8 @@ TEST_F(WholeMigration, ACancelledRunLeavesEverythingAsItWas) {
         << testing_support::TreeDifferences(sourcesBefore_, run.sources);
     EXPECT_TRUE(run.destination == destinationBefore_)
         << testing_support::TreeDifferences(destinationBefore_, run.destination);
+    ASSERT_EQ(run.reports.size(), 1u);
+    ExpectNothingMigratedReport(run);
   }
 }
 

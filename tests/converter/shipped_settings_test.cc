@@ -47,6 +47,10 @@ TEST(ShippedSettings, EveryKeyIsThereInCodePage932) {
       {"MESSAGE", "REASON_UNREADABLE"},
       {"MESSAGE", "REASON_PATHTOOLONG"},
       {"MESSAGE", "REASON_OTHER"},
+      {"MESSAGE", "ERR_SRCDATAREADINGAT"},
+      {"MESSAGE", "SUCCESS_SHORTFALL"},
+      {"MESSAGE", "SUCCESS_ACCOUNTUNKNOWN"},
+      {"MESSAGE", "ERR_REPORTNOTWRITTEN"},
       {"DIALOG", "MAINCOPY_PROGRESSTITLE"},
       {"DIALOG", "MAINCOPY_PROGRESSMESSAGE"},
       {"DIALOG", "MAINCOPY_PROGRESSSTOPBUTTON"},
@@ -69,10 +73,47 @@ TEST(ShippedSettings, EveryKeyIsThereInCodePage932) {
     EXPECT_NE(pattern.find("%s"), std::string::npos) << key;
     EXPECT_EQ(pattern.find('%'), pattern.rfind('%')) << key << ": one directive only";
   }
-  std::string room = Show(QV::ReadIniString("MESSAGE", "ERR_DSTNOROOM", file));
-  size_t first = room.find("%s");
-  EXPECT_NE(first, std::string::npos);
-  EXPECT_NE(room.find("%s", first + 2), std::string::npos) << "needed, then free";
+  // Each template takes as many fills as the program gives it: needed and free room; pictures,
+  // comments and the report's place; the report's texts.
+  const struct {
+    const char* section;
+    const char* key;
+    size_t fills;
+  } templates[] = {
+      {"MESSAGE", "ERR_DSTNOROOM", 2},
+      {"MESSAGE", "ERR_SRCDATAREADINGAT", 1},
+      {"MESSAGE", "SUCCESS_SHORTFALL", 3},
+      {"MESSAGE", "SUCCESS_ACCOUNTUNKNOWN", 1},
+      {"REPORT", "FILENAME", 0},
+      {"REPORT", "TITLE", 0},
+      {"REPORT", "DATE", 1},
+      {"REPORT", "MIGRATED", 1},
+      {"REPORT", "NOTHINGMIGRATED", 0},
+      {"REPORT", "WHY", 1},
+      {"REPORT", "CANCELLED", 0},
+      {"REPORT", "NOCATEGORYFOLDER", 0},
+      {"REPORT", "NOACCOUNT", 0},
+      {"REPORT", "PHOTOBOX", 1},
+      {"REPORT", "BOXUNREADABLE", 0},
+      {"REPORT", "BOXNOTREACHED", 0},
+      {"REPORT", "ARRIVED", 2},
+      {"REPORT", "PICTURELEFT", 2},
+      {"REPORT", "COMMENTLEFT", 2},
+      {"REPORT", "REASON_PICTUREMISSING", 0},
+      {"REPORT", "REASON_NAMEREFUSED", 0},
+      {"REPORT", "REASON_COMMENTSHARESFILE", 0},
+      {"REPORT", "TOTALS", 4},
+      {"REPORT", "CATEGORY", 1},
+  };
+  for (const auto& t : templates) {
+    std::string pattern = Show(QV::ReadIniString(t.section, t.key, file));
+    EXPECT_GT(pattern.size(), 0u) << t.key;
+    size_t fills = 0;
+    for (size_t at = pattern.find("%s"); at != std::string::npos; at = pattern.find("%s", at + 2)) {
+      ++fills;
+    }
+    EXPECT_EQ(fills, t.fills) << t.section << " " << t.key;
+  }
 }
 
 }  // namespace

@@ -44,8 +44,9 @@ TEST_P(ExtractPhotoBoxIn, WritesTheWorkAreaByteForByte) {
                     PictureSlot{"pic3.jpg", std::string("\0tail", 5)},  // stored, but no text
                     PictureSlot{"missing.jpg", "kept"}, PictureSlot{"PLMFiles", "list"},
                     PictureSlot{"sub\\pic4.jpg", "below"}, PictureSlot{std::nullopt, "nameless"},
-                    PictureSlot{"pic1.jpg", "second"},  // the same name again
-                    PictureSlot{"pic5.jpg", ""},        // stored with length 0
+                    PictureSlot{"pic1.jpg", "second"},      // the same name again
+                    PictureSlot{"pic5.jpg", ""},            // stored with length 0
+                    PictureSlot{"..\\evil.jpg", "climbs"},  // refused
                 });
 
   ExtractionContext context;
@@ -53,8 +54,20 @@ TEST_P(ExtractPhotoBoxIn, WritesTheWorkAreaByteForByte) {
 
   EXPECT_EQ(context.listLines,
             (Lines{"1," + folder + "pic1.jpg\r\n", "0," + folder + "pic2.jpg\r\n",
-                   "1," + folder + "pic3.jpg\r\n", "1," + folder + "sub\\pic4.jpg\r\n",
-                   "1," + folder + "pic1.jpg\r\n", "0," + folder + "pic5.jpg\r\n"}));
+                   "1," + folder + "pic3.jpg\r\n",
+                   // The converter looks for a text below the sub-folder: the line carries it.
+                   "2," + folder + "sub\\pic4.jpg\tbelow\r\n", "1," + folder + "pic1.jpg\r\n",
+                   "0," + folder + "pic5.jpg\r\n"}));
+  // What gave no line, for the user's report.
+  ASSERT_EQ(context.account.size(), 1u);
+  EXPECT_EQ(context.account[0].path, folder + "a.xpb");
+  EXPECT_EQ(context.account[0].state, run_account::BoxState::kExtracted);
+  EXPECT_EQ(context.account[0].lines, 6u);
+  ASSERT_EQ(context.account[0].left.size(), 2u);
+  EXPECT_EQ(context.account[0].left[0].name, "missing.jpg");
+  EXPECT_EQ(context.account[0].left[0].reason, run_account::LeftReason::kPictureFileMissing);
+  EXPECT_EQ(context.account[0].left[1].name, "..\\evil.jpg");
+  EXPECT_EQ(context.account[0].left[1].reason, run_account::LeftReason::kNameRefused);
   std::string work = folder + "_tmp\\";
   EXPECT_EQ(ReadFileBytes(work + "pic1.jpg.txt"), "second");  // the later record's text wins
   EXPECT_EQ(ReadFileBytes(work + "pic3.jpg.txt"), "");
@@ -64,6 +77,7 @@ TEST_P(ExtractPhotoBoxIn, WritesTheWorkAreaByteForByte) {
   EXPECT_FALSE(Exists(work + "PLMFiles.txt"));
   EXPECT_FALSE(Exists(work + ".txt"));
   EXPECT_FALSE(Exists(work + "sub"));  // no text below a folder the work area does not have
+  EXPECT_FALSE(Exists(dir / "evil.jpg.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, ExtractPhotoBoxIn,

@@ -151,7 +151,8 @@ std::optional<size_t> CountingFileSystem::CutWrite(size_t n, const std::string& 
 
 std::unique_ptr<platform::File> CountingFileSystem::OpenFile(const std::string& path,
                                                              platform::OpenMode mode) {
-  bool creating = mode == platform::OpenMode::kCreate;
+  bool creating =
+      mode == platform::OpenMode::kCreate || mode == platform::OpenMode::kCreateNew;
   if (!creating && !Counts(Op::kOpen)) return target().OpenFile(path, mode);
   if (Fails(creating ? Op::kCreate : Op::kOpen, path)) return nullptr;
   auto file = target().OpenFile(path, mode);

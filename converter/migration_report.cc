@@ -1,0 +1,273 @@
+#include "converter/migration_report.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+
+#include "albumstore/comment_sharing.h"
+#include "platform/env.h"
+#include "runtime/messages.h"
+#include "runtime/settings.h"
+#include "runtime/text_functions.h"
+
+namespace QV {
+namespace {
+
+constexpr char kSection[] = "REPORT";
+constexpr char kLineEnd[] = "\r\n";
+// Two runs within one second, or a file of the user's of that name: the report takes the next
+// free name rather than replace a file.
+constexpr int kNameTries = 100;
+
+// The indent of what is said of one photo box, under its name. It is the report's own: the
+// settings file cannot give a value that begins with spaces.
+constexpr char kIndent[] = "  ";
+
+// One line of the report from a template; line feeds of a message shown to the user become
+// the report's line ends.
+void AddText(std::string& text, const QV_String& line) {
+  for (const char* c = line.TextOrEmpty(); *c != '\0'; ++c) {
+    if (*c == '\n') {
+      text += kLineEnd;
+    } else {
+      text += *c;
+    }
+  }
+  text += kLineEnd;
+}
+
+void AddLine(std::string& text, const char* key, const char* fallback,
+             std::initializer_list<const char*> arguments = {}) {
+  AddText(text, FormatTemplate(ReportText(key, fallback), arguments));
+}
+
+void AddBoxLine(std::string& text, const char* key, const char* fallback,
+                std::initializer_list<const char*> arguments = {}) {
+  text += kIndent;
+  AddLine(text, key, fallback, arguments);
+}
+
+std::string Number(uint64_t value) { return std::to_string(value); }
+
+// "1,234,567": a count of bytes as the user reads it.
+std::string Grouped(uint64_t value) {
+  std::string digits = Number(value), grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+// The picture path of a list line: after the flag and its comma, up to a carried comment.
+std::string PictureOfLine(std::string_view line) {
+  if (line.size() < 2) return std::string();
+  line.remove_prefix(2);
+  return std::string(line.substr(0, line.find('\t')));
+}
+
+const char* LeftReasonKey(run_account::LeftReason reason) {
+  return reason == run_account::LeftReason::kNameRefused ? "REASON_NAMEREFUSED"
+                                                         : "REASON_PICTUREMISSING";
+}
+
+const char* LeftReasonFallback(run_account::LeftReason reason) {
+  return reason == run_account::LeftReason::kNameRefused
+             ? "the name is not a file name of the photo box's folder"
+             : "the picture file is missing";
+}
+
+std::string LocalTime(const char* format) {
+  std::time_t now = std::time(nullptr);
+  char text[64] = "";
+  if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, format, local);
+  return text;
+}
+
+// Writes the text to a new file of the documents folder; its path, absent when it could not be
+// written. An existing file is never replaced.
+QV_String WriteNewReport(const std::string& text) {
+  platform::Env& env = platform::env();
+  auto documents = env.SpecialFolderPath(platform::SpecialFolder::kDocuments);
+  if (!documents) return QV_String();
+  std::string stem = std::string(AddTrailingChar(documents->c_str(), '\\').TextOrEmpty()) +
+                     ReportText("FILENAME", "Photo-box migration report").TextOrEmpty() + " " +
+                     LocalTime("%Y-%m-%d %H%M%S");
+  for (int attempt = 1; attempt <= kNameTries; ++attempt) {
+    std::string path = stem + (attempt == 1 ? "" : " (" + Number(attempt) + ")") + ".txt";
+    if (env.GetAttributes(path)) continue;
+    auto file = env.OpenFile(path, platform::OpenMode::kCreateNew);
+    if (!file) continue;
+    bool written = file->Write(text.data(), text.size());
+    if (file->Close() && written) return QV_String(path.c_str());
+    env.RemoveFile(path);
+    return QV_String();
+  }
+  return QV_String();
+}
+
+// A message of section "MESSAGE", or the fallback where the settings file has none.
+QV_String MessageOr(const char* key, const char* fallback) {
+  QV_String text = ReadSetting("MESSAGE", key);
+  return text.IsAbsent() ? QV_String(fallback) : text;
+}
+
+}  // namespace
+
+QV_String ReportText(const char* key, const char* fallback) {
+  QV_String text = ReadSetting(kSection, key);
+  return text.IsAbsent() ? QV_String(fallback) : text;
+}
+
+MigrationReport::MigrationReport(std::optional<std::vector<run_account::Box>> account)
+    : account_(std::move(account)) {}
+
+QV_String MigrationReport::UnreadablePhotoBox() const {
+  if (account_) {
+    for (const run_account::Box& box : *account_) {
+      if (box.state == run_account::BoxState::kUnreadable) return QV_String(box.path.c_str());
+    }
+  }
+  return QV_String();
+}
+
+void MigrationReport::SetConversion(const char* listText, const AlbumTable& table,
+                                    uint64_t pictureBytes) {
+  std::string_view rest(listText);
+  while (!rest.empty()) {
+    size_t end = rest.find(kLineEnd);
+    linePictures_.push_back(PictureOfLine(rest.substr(0, end)));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 2);
+  }
+  albums_ = table.Count();
+  bytes_ = pictureBytes;
+  for (const AlbumEntry& album : table) {
+    pictures_ += album.pictures.Count();
+    for (const PictureEntry& picture : album.pictures) {
+      bool comment = !picture.comment.IsAbsent() && picture.comment.Length() > 0;
+      comments_ += comment;
+      fates_[picture.sourcePath.TextOrEmpty()].comment = comment;
+    }
+    for (int32_t i : CommentsGivenWay(album)) {
+      fates_[album.pictures[i].sourcePath.TextOrEmpty()].commentGivenWay = true;
+      ++commentsGivenWay_;
+    }
+  }
+  comments_ -= commentsGivenWay_;
+}
+
+int MigrationReport::PicturesLeft() const {
+  int left = 0;
+  if (account_) {
+    for (const run_account::Box& box : *account_) left += static_cast<int>(box.left.size());
+  }
+  return left;
+}
+
+int MigrationReport::CommentsLeft() const { return commentsGivenWay_; }
+
+QV_String MigrationReport::WriteMigrated(const QV_String& categoryTitle) const {
+  std::string outcome;
+  AddLine(outcome, "MIGRATED", "Result: the photo boxes were migrated into the category \"%s\".",
+          {categoryTitle.TextOrEmpty()});
+  std::string text = Text(true, outcome);
+  AddTotals(text, categoryTitle.TextOrEmpty());
+  return WriteNewReport(text);
+}
+
+QV_String MigrationReport::WriteNothingMigrated(const QV_String& why) const {
+  std::string outcome;
+  AddLine(outcome, "NOTHINGMIGRATED", "Result: nothing was migrated.");
+  AddLine(outcome, "WHY", "Why:\n%s", {why.TextOrEmpty()});
+  return WriteNewReport(Text(false, outcome));
+}
+
+void MigrationReport::ShowWhatWasLeft(const QV_String& reportPath) const {
+  QV_String where = reportPath.IsAbsent()
+                        ? MessageOr("ERR_REPORTNOTWRITTEN", "(the report could not be written)")
+                        : reportPath;
+  if (!account_) {
+    // Nothing is known of what the photo boxes held beyond what came over: the user learns
+    // that it could not be checked, rather than nothing.
+    ShowPlain(FormatTemplate(MessageOr("SUCCESS_ACCOUNTUNKNOWN",
+                                       "Whether everything of the photo boxes came over could "
+                                       "not be checked. The report:\n%s"),
+                             where.TextOrEmpty()));
+    return;
+  }
+  if (PicturesLeft() == 0 && CommentsLeft() == 0) return;
+  std::string pictures = Number(PicturesLeft()), comments = Number(CommentsLeft());
+  QV_String pattern = MessageOr("SUCCESS_SHORTFALL",
+                                "Pictures that did not come over: %s. Comments that did not "
+                                "come over: %s.\nWhich, and why, is written in:\n%s");
+  ShowPlain(FormatTemplate(pattern, {pictures.c_str(), comments.c_str(), where.TextOrEmpty()}));
+}
+
+std::string MigrationReport::Text(bool migrated, const std::string& outcome) const {
+  std::string text;
+  AddLine(text, "TITLE", "Photo-box migration report");
+  AddLine(text, "DATE", "Date: %s", {LocalTime("%Y-%m-%d %H:%M:%S").c_str()});
+  text += outcome;
+  text += kLineEnd;
+  if (!account_) {
+    AddLine(text, "NOACCOUNT", "What each photo box held is not known.");
+    return text;
+  }
+  size_t firstLine = 0;
+  for (const run_account::Box& box : *account_) {
+    AddBox(text, box, firstLine, migrated);
+    firstLine += box.lines;
+  }
+  return text;
+}
+
+void MigrationReport::AddBox(std::string& text, const run_account::Box& box, size_t firstLine,
+                             bool migrated) const {
+  AddLine(text, "PHOTOBOX", "Photo box: %s", {EscapeControls(box.path).c_str()});
+  if (box.state == run_account::BoxState::kUnreadable) {
+    AddBoxLine(text, "BOXUNREADABLE", "The photo box could not be read.");
+  } else if (box.state == run_account::BoxState::kNotReached) {
+    AddBoxLine(text, "BOXNOTREACHED", "The photo box was not read: the run had ended before it.");
+  }
+  // A record name is the picture's path after the photo box's folder.
+  size_t folderLength = box.path.find_last_of('\\') + 1;
+  int pictures = 0, comments = 0;
+  std::vector<std::string> givenWay;
+  for (size_t i = firstLine; i < firstLine + box.lines && i < linePictures_.size(); ++i) {
+    ++pictures;
+    auto fate = fates_.find(linePictures_[i]);
+    if (fate == fates_.end() || !fate->second.comment) continue;
+    if (migrated && fate->second.commentGivenWay) {  // without a migration none gave way
+      givenWay.push_back(linePictures_[i].substr(std::min(folderLength, linePictures_[i].size())));
+    } else {
+      ++comments;
+    }
+  }
+  if (migrated && box.state == run_account::BoxState::kExtracted) {
+    AddBoxLine(text, "ARRIVED", "Migrated: %s pictures, %s comments",
+               {Number(pictures).c_str(), Number(comments).c_str()});
+  }
+  for (const run_account::LeftRecord& record : box.left) {
+    AddBoxLine(
+        text, "PICTURELEFT", "Picture not migrated: %s (%s)",
+        {EscapeControls(record.name).c_str(),
+         ReportText(LeftReasonKey(record.reason), LeftReasonFallback(record.reason)).Text()});
+  }
+  for (const std::string& name : givenWay) {
+    AddBoxLine(text, "COMMENTLEFT", "Comment not migrated: %s (%s)",
+               {EscapeControls(name).c_str(),
+                ReportText("REASON_COMMENTSHARESFILE",
+                           "its comment file is the one of another picture of the same name")
+                    .Text()});
+  }
+  text += kLineEnd;
+}
+
+void MigrationReport::AddTotals(std::string& text, const std::string& categoryTitle) const {
+  AddLine(text, "TOTALS", "In all: %s albums, %s pictures, %s comments, %s bytes",
+          {Number(albums_).c_str(), Number(pictures_).c_str(), Number(comments_).c_str(),
+           Grouped(bytes_).c_str()});
+  AddLine(text, "CATEGORY", "New category: %s", {categoryTitle.c_str()});
+}
+
+}  // namespace QV

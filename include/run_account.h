@@ -1,0 +1,112 @@
+// The extraction's account of a run, which the library leaves for the program beside its
+// clean-up log: the photo boxes the user confirmed, in processing order, how far each got, how
+// many list lines it gave, and each record that gave no line with the reason. The program
+// reads it right after Start, removes it, and tells the user from it which photo box could
+// not be read and what did not come over.
+//
+// File:    Kaltor\Melvato\account.log below the user's application-data folder
+// Box:     B,<state>,<lines>,<full path of the photo-box file> CR LF
+//            state E extracted, U cannot be opened as a photo box, N not reached (a cancel or
+//            an earlier unreadable box ended the run first)
+// Record:  R,<reason>,<escaped record name> CR LF, after the line of its box
+//            reason M picture file missing, R unsafe name refused
+//
+// Names are escaped as carried comments are (include/carried_comment.h), so that no byte of a
+// name ends a line. Both the library that writes the account and the program that reads it
+// include this header.
+#ifndef INCLUDE_RUN_ACCOUNT_H_
+#define INCLUDE_RUN_ACCOUNT_H_
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "include/carried_comment.h"
+
+namespace run_account {
+
+inline constexpr char kFolder[] = "\\Kaltor\\Melvato\\";
+inline constexpr char kFileName[] = "account.log";
+
+enum class BoxState : char { kExtracted = 'E', kUnreadable = 'U', kNotReached = 'N' };
+enum class LeftReason : char { kPictureFileMissing = 'M', kNameRefused = 'R' };
+
+struct LeftRecord {
+  LeftReason reason = LeftReason::kPictureFileMissing;
+  std::string name;
+};
+
+struct Box {
+  std::string path;
+  BoxState state = BoxState::kNotReached;
+  size_t lines = 0;  // list lines the box gave, consecutive in the list file
+  std::vector<LeftRecord> left;
+};
+
+inline std::string Format(const std::vector<Box>& boxes) {
+  std::string text;
+  for (const Box& box : boxes) {
+    text += "B,";
+    text += static_cast<char>(box.state);
+    text += ',' + std::to_string(box.lines) + ',' + box.path + "\r\n";
+    for (const LeftRecord& record : box.left) {
+      text += "R,";
+      text += static_cast<char>(record.reason);
+      text += ',' + carried_comment::Escape(record.name) + "\r\n";
+    }
+  }
+  return text;
+}
+
+namespace detail {
+
+inline bool IsBoxState(char c) { return c == 'E' || c == 'U' || c == 'N'; }
+inline bool IsLeftReason(char c) { return c == 'M' || c == 'R'; }
+
+// "<letter>,<rest>" after the line's kind and its comma.
+inline bool SplitLetter(std::string_view line, char& letter, std::string_view& rest) {
+  if (line.size() < 4 || line[1] != ',' || line[3] != ',') return false;
+  letter = line[2];
+  rest = line.substr(4);
+  return true;
+}
+
+}  // namespace detail
+
+// The boxes of an account's text; none when any line is not one this header writes, so that a
+// damaged account is not taken for a true one.
+inline std::optional<std::vector<Box>> Parse(std::string_view text) {
+  std::vector<Box> boxes;
+  while (!text.empty()) {
+    size_t end = text.find("\r\n");
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 2);
+    char letter = 0;
+    std::string_view rest;
+    if (!detail::SplitLetter(line, letter, rest)) return std::nullopt;
+    if (line[0] == 'B' && detail::IsBoxState(letter)) {
+      size_t comma = rest.find(',');
+      if (comma == 0 || comma == std::string_view::npos) return std::nullopt;
+      std::string count(rest.substr(0, comma));
+      if (count.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+      boxes.push_back({std::string(rest.substr(comma + 1)),
+                       static_cast<BoxState>(letter),
+                       static_cast<size_t>(std::strtoull(count.c_str(), nullptr, 10)),
+                       {}});
+    } else if (line[0] == 'R' && detail::IsLeftReason(letter) && !boxes.empty()) {
+      std::optional<std::string> name = carried_comment::Unescape(rest);
+      if (!name) return std::nullopt;
+      boxes.back().left.push_back({static_cast<LeftReason>(letter), std::move(*name)});
+    } else {
+      return std::nullopt;
+    }
+  }
+  return boxes;
+}
+
+}  // namespace run_account
+
+#endif  // INCLUDE_RUN_ACCOUNT_H_

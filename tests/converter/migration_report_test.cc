@@ -1,0 +1,173 @@
+// The report of a run, as the driver writes it from the extraction's account: what came over
+// per photo box, what did not and why, and the message that points the user to it.
+#include "converter/migration_report.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "converter/conversion_driver.h"
+#include "include/plmr_data_conv.h"
+#include "include/run_account.h"
+#include "platform/env.h"
+#include "runtime/headless_progress.h"
+#include "tests/support/folder_tree.h"
+#include "tests/support/program_in_folder.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/scripted_extraction_library.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/user_folders.h"
+
+namespace {
+
+using testing_support::MakeFolders;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+class MigrationReportTest : public ::testing::Test {
+ protected:
+  MigrationReportTest()
+      : program_(dir_ / "program\\"),
+        folders_(dir_ / ""),
+        runner_(std::chrono::milliseconds(5)),
+        scope_(runner_) {
+    WriteFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini",
+                   "[SYSTEM]\r\nDSTCATEGORYTITLE=Imported\r\nConfigFileNameInCategory=Album.ini\r\n"
+                   "[MESSAGE]\r\nERR_SRCDATAREADING=cannot read\r\n"
+                   "ERR_SRCDATAREADINGAT=the photo box %s\r\nSUCCESS_CONVERTED=Done: %s\r\n"
+                   "SUCCESS_SHORTFALL=left: %s pictures, %s comments; see %s\r\n");
+    MakeFolders(dir_ / "data");
+    paths_.dataFolder = QV::QV_String((dir_ / "data").c_str());
+    paths_.categoryFileName = QV::QV_String("Category.ini");
+    WriteFileBytes(dir_ / "data\\Category.ini", "[DATA]\r\n");
+  }
+
+  std::string Picture(const std::string& name) {
+    MakeFolders(dir_ / "Box");
+    WriteFileBytes(dir_ / "Box\\" + name, "picture " + name);
+    return dir_ / "Box\\" + name;
+  }
+
+  // Start writes the list file and the account, and answers the result.
+  void StartGives(int result, const std::string& listText,
+                  const std::vector<run_account::Box>& account) {
+    std::string accountPath = dir_ / "AppData\\Kaltor\\Melvato\\account.log";
+    library_.onStart = [=](const std::string& path) {
+      WriteFileBytes(path, listText);
+      MakeFolders(dir_ / "AppData\\Kaltor\\Melvato");
+      WriteFileBytes(accountPath, run_account::Format(account));
+      return result;
+    };
+  }
+
+  bool Run() { return QV::RunConversion(nullptr, paths_, library_); }
+
+  // The reports in the documents folder, each without its date line.
+  std::vector<std::string> Reports() const {
+    std::vector<std::string> reports;
+    for (const auto& [name, bytes] : testing_support::TreeOf(dir_ / "Documents\\")) {
+      EXPECT_EQ(name.rfind("Photo-box migration report ", 0), 0u) << name;
+      size_t date = bytes.find("Date: ");
+      reports.push_back(bytes.substr(0, date) + bytes.substr(bytes.find("\r\n", date) + 2));
+    }
+    return reports;
+  }
+
+  testing_support::ScratchFolder dir_;
+  testing_support::ProgramInFolder program_;
+  testing_support::UserFolders folders_;
+  testing_support::ScriptedMessageBoxes boxes_;
+  HeadlessProgressRunner runner_;
+  ScopedProgressDialogRunner scope_;
+  testing_support::ScriptedExtractionLibrary library_;
+  QV::DestinationPaths paths_;
+};
+
+// Of a photo box, a record whose picture is missing, one refused for its name (with a control
+// character, shown escaped), and two pictures whose comments need one comment file; the second
+// photo box came over whole.
+TEST_F(MigrationReportTest, NamesEachItemThatDidNotComeOverWithItsReason) {
+  std::string box = dir_ / "Box\\a.xpb", other = dir_ / "Box\\b.xpb";
+  std::string jpg = Picture("IMG_1.JPG"), raw = Picture("img_1.cr2");
+  std::string plain = Picture("c.jpg"), commented = Picture("d.jpg");
+  StartGives(Completed,
+             "2," + jpg + "\tthe JPEG's\r\n2," + raw + "\tthe raw one's\r\n0," + plain + "\r\n2," +
+                 commented + "\tits own\r\n",
+             {{box,
+               run_account::BoxState::kExtracted,
+               2,
+               {{run_account::LeftReason::kPictureFileMissing, "gone.jpg"},
+                {run_account::LeftReason::kNameRefused, "..\\x\x1B.jpg"}}},
+              {other, run_account::BoxState::kExtracted, 2, {}}});
+
+  ASSERT_TRUE(Run());
+
+  std::vector<std::string> reports = Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0],
+            "Photo-box migration report\r\n"
+            "Result: the photo boxes were migrated into the category \"Imported\".\r\n\r\n"
+            "Photo box: " +
+                box +
+                "\r\n"
+                "  Migrated: 2 pictures, 1 comments\r\n"
+                "  Picture not migrated: gone.jpg (the picture file is missing)\r\n"
+                "  Picture not migrated: ..\\x\\x1B.jpg (the name is not a file name of the photo "
+                "box's folder)\r\n"
+                "  Comment not migrated: IMG_1.JPG (its comment file is the one of another picture "
+                "of the same name)\r\n\r\n"
+                "Photo box: " +
+                other +
+                "\r\n"
+                "  Migrated: 2 pictures, 1 comments\r\n\r\n"
+                "In all: 1 albums, 4 pictures, 2 comments, 60 bytes\r\n"
+                "New category: Imported\r\n");
+  std::vector<std::string> texts = boxes_.texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "Done: Imported");
+  EXPECT_EQ(texts[1].rfind("left: 2 pictures, 1 comments; see " + dir_ / "Documents\\", 0), 0u)
+      << texts[1];
+  EXPECT_FALSE(testing_support::Exists(dir_ / "AppData\\Kaltor\\Melvato\\account.log"));
+}
+
+// Everything came over: the report, and no message beyond the success.
+TEST_F(MigrationReportTest, AWholeMigrationHasNoFurtherMessage) {
+  StartGives(Completed, "0," + Picture("a.jpg") + "\r\n",
+             {{dir_ / "Box\\a.xpb", run_account::BoxState::kExtracted, 1, {}}});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Done: Imported"});
+  EXPECT_EQ(Reports().size(), 1u);
+}
+
+// A photo box that cannot be read is named in the message, and the report says that nothing
+// was migrated, which box stopped the run and which were never read.
+TEST_F(MigrationReportTest, AnUnreadablePhotoBoxIsNamed) {
+  std::string good = dir_ / "Box\\a.xpb", bad = dir_ / "Broken\\b.xpb", later = dir_ / "c.xpb";
+  StartGives(SourceError, "",
+             {{good, run_account::BoxState::kExtracted, 1, {}},
+              {bad, run_account::BoxState::kUnreadable, 0, {}},
+              {later, run_account::BoxState::kNotReached, 0, {}}});
+
+  EXPECT_FALSE(Run());
+
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"cannot read\n\nthe photo box " + bad});
+  std::vector<std::string> reports = Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0],
+            "Photo-box migration report\r\n"
+            "Result: nothing was migrated.\r\nWhy:\r\ncannot read\r\n\r\nthe photo box " +
+                bad +
+                "\r\n\r\n"
+                "Photo box: " +
+                good +
+                "\r\n\r\n"
+                "Photo box: " +
+                bad +
+                "\r\n  The photo box could not be read.\r\n\r\n"
+                "Photo box: " +
+                later + "\r\n  The photo box was not read: the run had ended before it.\r\n\r\n");
+}
+
+}  // namespace
