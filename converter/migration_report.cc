@@ -72,9 +72,8 @@ const char* LeftReasonKey(run_account::LeftReason reason) {
 }
 
 const char* LeftReasonFallback(run_account::LeftReason reason) {
-  return reason == run_account::LeftReason::kNameRefused
-             ? "the name is not a file name of the photo box's folder"
-             : "the picture file is missing";
+  return reason == run_account::LeftReason::kNameRefused ? "unsafe name refused"
+                                                         : "picture file missing";
 }
 
 std::string LocalTime(const char* format) {
@@ -254,11 +253,11 @@ void MigrationReport::AddBox(std::string& text, const run_account::Box& box, siz
          ReportText(LeftReasonKey(record.reason), LeftReasonFallback(record.reason)).Text()});
   }
   for (const std::string& name : givenWay) {
-    AddBoxLine(text, "COMMENTLEFT", "Comment not migrated: %s (%s)",
-               {EscapeControls(name).c_str(),
-                ReportText("REASON_COMMENTSHARESFILE",
-                           "its comment file is the one of another picture of the same name")
-                    .Text()});
+    AddBoxLine(
+        text, "COMMENTLEFT", "Comment not migrated: %s (%s)",
+        {EscapeControls(name).c_str(),
+         ReportText("REASON_COMMENTSHARESFILE", "comment shares its file with another picture's")
+             .Text()});
   }
   text += kLineEnd;
 }

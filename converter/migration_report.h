@@ -5,7 +5,8 @@
 // title. A run that migrated nothing gets a report too, that says so and why.
 //
 // Its texts come from section "REPORT" of the settings file, each with a fallback in English
-// for a settings file without them.
+// for a settings file without them; the fallback reasons are the words of dctool verify, so
+// that the two accounts of one migration read alike.
 #ifndef CONVERTER_MIGRATION_REPORT_H_
 #define CONVERTER_MIGRATION_REPORT_H_
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "converter/conversion_driver.h"
 #include "converter/extraction_library.h"
 #include "converter/file_replacement.h"
+#include "extraction/collection_contents.h"
+#include "extraction/shortfall.h"
 #include "include/plmr_data_conv.h"
 #include "platform/env.h"
 #include "runtime/headless_progress.h"
@@ -29,6 +32,7 @@
 #include "tests/support/folder_tree.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tools/migration_check/migration_check.h"
 
 namespace {
 
@@ -111,6 +115,15 @@ class WholeMigration : public ::testing::Test {
     // record text file of a picture beside it, and a photo box of its own.
     Box(photos + "Travel\\_tmp\\kept.xpb", {PictureSlot{"keep.jpg", "kept in _tmp"}});
     WriteFileBytes(photos + "Travel\\_tmp\\beach.jpg.txt", "the user's notes");
+    if (everyKind_) {
+      // Every kind of item that does not come over: a missing picture (gone.jpg above), a name
+      // refused (to a picture that is there), and two comments that need one comment file;
+      // and a comment of a picture in a sub-folder, which comes over.
+      Box(photos + "Family\\kinds.xpb",
+          {PictureSlot{"..\\outside.jpg", "out"}, PictureSlot{"IMG_9.JPG", "the JPEG's"},
+           PictureSlot{"IMG_9.CR2", "the raw one's"}, PictureSlot{"sub\\deep.jpg", "deep"}});
+      WriteFileBytes(photos + "outside.jpg", "a picture outside the box's folder");
+    }
 
     testing_support::MakeFolders(root_ + "Program\\Env\\DataConv");
     WriteFileBytes(
@@ -140,7 +153,7 @@ class WholeMigration : public ::testing::Test {
 
   void Box(const std::string& path, const testing_support::PhotoBoxSlots& slots) {
     std::string folder = path.substr(0, path.rfind('\\') + 1);
-    testing_support::MakeFolders(folder);
+    testing_support::MakeFolders(folder + "sub");
     testing_support::WritePhotoBox(path, slots);
     for (const auto& slot : slots) {
       if (slot && slot->name && *slot->name != "gone.jpg") {
@@ -277,7 +290,7 @@ class WholeMigration : public ::testing::Test {
       EXPECT_EQ(run.reports.size(), written ? 1u : 0u) << plain.back();
       for (const std::string& report : run.reports) {
         if (plain.size() == 1 || !accounted) continue;
-        EXPECT_NE(report.find("  Picture not migrated: gone.jpg (the picture file is missing)\r\n"),
+        EXPECT_NE(report.find("  Picture not migrated: gone.jpg (picture file missing)\r\n"),
                   std::string::npos)
             << report;
       }
@@ -311,6 +324,7 @@ class WholeMigration : public ::testing::Test {
   std::string root_;
   testing_support::TestRegistry registry_;
   int cancelBeforeCheck_ = 0;       // the user cancels the extraction there
+  bool everyKind_ = false;          // the machine holds every kind of item that stays behind
   std::vector<std::string> clean_;  // what discovery finds
   std::map<std::vector<std::string>, Outcome> cleanRuns_;
   Tree sourcesBefore_, destinationBefore_;
@@ -366,6 +380,53 @@ TEST_F(WholeMigration, ACancelledRunLeavesEverythingAsItWas) {
     ASSERT_EQ(run.reports.size(), 1u);
     ExpectNothingMigratedReport(run);
   }
+}
+
+// The report and dctool verify are two accounts of one migration: they name the same items
+// that did not come over, each with the same reason.
+TEST_F(WholeMigration, TheReportAndVerifyNameTheSameItems) {
+  everyKind_ = true;
+  Outcome run = Run(0, 0);
+  ASSERT_TRUE(run.converted);
+  ASSERT_EQ(run.reports.size(), 1u);
+
+  // The report's items: "picture|comment, the picture's path as its box's folder and the
+  // record name give it, the reason".
+  std::set<std::string> reported;
+  std::string folder;
+  std::istringstream lines(run.reports[0]);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("Photo box: ", 0) == 0) folder = line.substr(11, line.rfind('\\') - 10);
+    for (const char* kind : {"Picture", "Comment"}) {
+      std::string head = std::string("  ") + kind + " not migrated: ";
+      if (line.rfind(head, 0) != 0) continue;
+      size_t open = line.rfind(" (");
+      reported.insert(std::string(kind) + "|" + folder +
+                      line.substr(head.size(), open - head.size()) + "|" +
+                      line.substr(open + 2, line.size() - open - 3));
+    }
+  }
+
+  // Verify's: the records that name no picture, and the losses it finds in the category folder.
+  extraction::CollectionContents contents = extraction::ReadCollectionContents(run.found);
+  migration_check::CheckResult check = migration_check::CheckMigration(
+      root_ + "Documents\\Albrix Data\\a00001", contents.albums, "Album.ini");
+  std::set<std::string> verified;
+  for (const auto& box : contents.photoBoxes) {
+    for (const auto& record : box.records) {
+      if (!record.noPicture) continue;
+      verified.insert("Picture|" + box.path.substr(0, box.path.rfind('\\') + 1) + record.name +
+                      "|" + extraction::ShortfallText(*record.noPicture));
+    }
+  }
+  for (const migration_check::Loss& loss : check.losses) {
+    verified.insert(std::string(loss.comment ? "Comment" : "Picture") + "|" + loss.picture + "|" +
+                    extraction::ShortfallText(loss.reason));
+  }
+  EXPECT_EQ(check.differences.size(), check.losses.size()) << "differences beyond the losses";
+  EXPECT_EQ(reported, verified);
+  EXPECT_EQ(reported.size(), 3u) << "gone.jpg, ..\\outside.jpg and IMG_9.JPG's comment";
 }
 
 }  // namespace

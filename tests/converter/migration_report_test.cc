@@ -113,11 +113,10 @@ TEST_F(MigrationReportTest, NamesEachItemThatDidNotComeOverWithItsReason) {
                 box +
                 "\r\n"
                 "  Migrated: 2 pictures, 1 comments\r\n"
-                "  Picture not migrated: gone.jpg (the picture file is missing)\r\n"
-                "  Picture not migrated: ..\\x\\x1B.jpg (the name is not a file name of the photo "
-                "box's folder)\r\n"
-                "  Comment not migrated: IMG_1.JPG (its comment file is the one of another picture "
-                "of the same name)\r\n\r\n"
+                "  Picture not migrated: gone.jpg (picture file missing)\r\n"
+                "  Picture not migrated: ..\\x\\x1B.jpg (unsafe name refused)\r\n"
+                "  Comment not migrated: IMG_1.JPG (comment shares its file with another "
+                "picture's)\r\n\r\n"
                 "Photo box: " +
                 other +
                 "\r\n"

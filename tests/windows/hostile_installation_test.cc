@@ -438,17 +438,21 @@ class HostileInstallationTest : public ::testing::Test {
   }
 
   // The user saw the question, the list of exactly the photo boxes the rules find, and one
-  // message at the end: this one.
-  void ExpectEndedWith(const ProgramDriver& driver, const std::string& text) {
-    ASSERT_EQ(driver.Sequence(), "question, list, message") << driver.Sequence(true);
+  // message at the end: this one (and, after a success, the one that says what did not come
+  // over).
+  void ExpectEndedWith(const ProgramDriver& driver, const std::string& text,
+                       const char* sequence = "question, list, message") {
+    ASSERT_EQ(driver.Sequence(), sequence) << driver.Sequence(true);
     const auto& seen = driver.Seen();
     auto list = std::find_if(seen.begin(), seen.end(),
                              [](auto& s) { return s.kind == WindowKind::kPhotoBoxList; });
     std::vector<std::string> listed = list->items;
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, ExpectedList());
-    EXPECT_EQ(seen.back().caption, Show(Setting("SYSTEM", "APPNAME")));
-    EXPECT_EQ(seen.back().text, text);
+    auto message = std::find_if(seen.begin(), seen.end(),
+                                [](auto& s) { return s.kind == WindowKind::kMessage; });
+    EXPECT_EQ(message->caption, Show(Setting("SYSTEM", "APPNAME")));
+    EXPECT_EQ(message->text, text);
   }
 
   // Nothing anywhere on the drive differs from before the run but what `allowed` names, no name
@@ -516,8 +520,11 @@ class HostileInstallationTest : public ::testing::Test {
 // A photo box that cannot be opened stops the extraction: the converter says it could not read
 // the source, and nothing of the run stays.
 TEST_F(HostileInstallationTest, APhotoBoxLockedByAnotherProgramEndsTheRunAsASourceError) {
-  ExpectHeldFileRollsTheRunBack("locked-box", boxes_ + "Locked\\locked.xpb",
-                                Message("ERR_SRCDATAREADING"));
+  const std::string locked = boxes_ + "Locked\\locked.xpb";
+  ExpectHeldFileRollsTheRunBack(
+      "locked-box", locked,
+      Message("ERR_SRCDATAREADING") + "\n\n" +
+          Show(QV::FormatTemplate(Setting("MESSAGE", "ERR_SRCDATAREADINGAT"), locked.c_str())));
 }
 
 // A picture that cannot be copied fails the conversion, which takes back every album it made.
@@ -538,7 +545,23 @@ TEST_F(HostileInstallationTest, EveryReadablePictureArrivesIntactAndNothingElseI
   EXPECT_EQ(Run(driver), 0);
   const std::string title = Show(Setting("SYSTEM", "DSTCATEGORYTITLE")) + "~2";
   ExpectEndedWith(driver,
-                  Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_CONVERTED"), title.c_str())));
+                  Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_CONVERTED"), title.c_str())),
+                  "question, list, message, message");
+  // The refused names and missing pictures did not come over: the user is told where the report
+  // is, and the report names them with control characters escaped.
+  std::map<std::string, std::string> reports =
+      testing_support::TakeReports(Show(Setting("REPORT", "FILENAME")));
+  ASSERT_EQ(reports.size(), 1u);
+  std::string shortfall = Show(Setting("MESSAGE", "SUCCESS_SHORTFALL"));
+  EXPECT_EQ(driver.Seen().back().text.substr(0, shortfall.find("%s")),
+            shortfall.substr(0, shortfall.find("%s")));
+  EXPECT_NE(driver.Seen().back().text.find(reports.begin()->first), std::string::npos);
+  const std::string& report = reports.begin()->second;
+  EXPECT_TRUE(std::none_of(
+      report.begin(), report.end(),
+      [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n'; }))
+      << "a raw control character in the report:\n"
+      << report;
   ExpectNothingElseWritten({data_ + "a00002\\", data_ + "Category.ini"});
   EXPECT_EQ(Show(QV::ReadIniString("DATA", "IDTBL", (data_ + "Category.ini").c_str())), "0,1,2");
   EXPECT_EQ(Show(QV::ReadIniString("ID00002", "TITLE", (data_ + "Category.ini").c_str())), title);

@@ -112,6 +112,10 @@ int Migrate(const std::string& dir) {
   Clock::time_point start = Clock::now();
   int code = driver.Run(dir + "program\\Albrix2_DataConv.exe", std::chrono::seconds(3600));
   Clock::duration run = Clock::now() - start;
+  // Each run's report is its own: none piles up in the documents folder.
+  QV::QV_String reportName = QV::ReadIniString(
+      "REPORT", "FILENAME", (dir + "program\\Env\\DataConv\\DataConv.ini").c_str());
+  testing_support::TakeReports(reportName.TextOrEmpty());
   if (code != 0 || driver.Sequence() != "question, list, message" ||
       !testing_support::Exists(dir + "data\\a00002\\a00000\\DCIM\\100QVIMG")) {
     std::fprintf(stderr, "the migration did not succeed: exit %d, windows %s\n", code,

@@ -28,4 +28,17 @@ void LayDestination(const std::string& appData, const std::string& dataFolder,
                      takenTitle + "\r\n");
 }
 
+std::map<std::string, std::string> TakeReports(const std::string& reportName) {
+  platform::Env& env = platform::env();
+  std::string documents = *env.SpecialFolderPath(platform::SpecialFolder::kDocuments) + "\\";
+  std::map<std::string, std::string> reports;
+  if (auto entries = env.ListEntries(documents + reportName + " *.txt")) {
+    for (const auto& entry : *entries) {
+      reports[documents + entry.name] = ReadFileBytes(documents + entry.name);
+      env.RemoveFile(documents + entry.name);
+    }
+  }
+  return reports;
+}
+
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 #ifndef TESTS_WINDOWS_MIGRATION_LAYOUT_H_
 #define TESTS_WINDOWS_MIGRATION_LAYOUT_H_
 
+#include <map>
 #include <string>
 
 namespace testing_support {
@@ -17,6 +18,10 @@ void InstallProgram(const std::string& buildBin, const std::string& folder);
 // takenTitle, so that a run registers its own under the next free title.
 void LayDestination(const std::string& appData, const std::string& dataFolder,
                     const std::string& takenTitle);
+
+// The reports that runs left in the user's documents folder, named "reportName date time.txt",
+// by their paths; they are removed from there, so that the next run's report is told apart.
+std::map<std::string, std::string> TakeReports(const std::string& reportName);
 
 }  // namespace testing_support
 

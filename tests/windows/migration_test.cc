@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,6 +87,11 @@ class MigrationTest : public ::testing::Test {
   ~MigrationTest() override {
     RemoveTree(appData_ + "\\Albrix\\");
     platform::env().RemoveFile(appData_ + "\\Kaltor\\Melvato\\cleanup.log");
+    TakeReports();
+  }
+
+  std::map<std::string, std::string> TakeReports() const {
+    return testing_support::TakeReports(Show(Setting("REPORT", "FILENAME")));
   }
 
   void InstallProgram() { testing_support::InstallProgram(QV_BUILD_BIN, program_); }
@@ -107,14 +113,22 @@ class MigrationTest : public ::testing::Test {
     MakeFolders(defaultBox_);
     WriteFileBytes(source_ + "install\\PBoxList.ini",
                    testing_support::PhotoBoxListIni({cover_.substr(0, cover_.size() - 1)}));
-    for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"})
+    for (const char* name :
+         {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0004.JPG", "IMG_0004.CR2"})
       Picture(cover_ + name);
+    // Besides pictures that come over: a record whose picture is missing, one whose name leads
+    // out of the box's folder (to a picture that is there), two pictures whose comments need
+    // one comment file, and a picture in a sub-folder with its comment.
+    Picture(source_ + kPhotos + "\\outside.jpg");
     testing_support::WritePhotoBox(
         cover_ + "box.xpb",
         {PictureSlot{"IMG_0001.JPG", kSeaComment}, PictureSlot{"IMG_0002.JPG", std::nullopt},
-         PictureSlot{"missing.jpg", "gone"}, PictureSlot{"IMG_0003.JPG", kSoftComment}});
+         PictureSlot{"missing.jpg", "gone"}, PictureSlot{"IMG_0003.JPG", kSoftComment},
+         PictureSlot{"..\\outside.jpg", "out"}, PictureSlot{"IMG_0004.JPG", "the JPEG's"},
+         PictureSlot{"IMG_0004.CR2", "the raw one's"}, PictureSlot{"2019\\c.jpg", "from above"}});
     Picture(cover_ + "2019\\a.jpg");
     Picture(cover_ + "2019\\b.jpg");
+    Picture(cover_ + "2019\\c.jpg");
     testing_support::WritePhotoBox(cover_ + "2019\\sub.xpb", {PictureSlot{"a.jpg", kSummerComment},
                                                               PictureSlot{"b.jpg", std::nullopt}});
     Picture(defaultBox_ + "d1.jpg");
@@ -171,6 +185,48 @@ class MigrationTest : public ::testing::Test {
 
   int Run(ProgramDriver& driver) { return driver.Run(program_ + "Albrix2_DataConv.exe"); }
 
+  std::string ReportLine(const char* key, std::initializer_list<const char*> fills = {}) const {
+    return Show(QV::FormatTemplate(Setting("REPORT", key), fills)) + "\r\n";
+  }
+
+  // The report of the converting run, as Notepad would show it: each photo box with what came
+  // over and, with its reason, each item that did not; then the totals and the category.
+  void ExpectReport(const std::string& report, const std::string& title) const {
+    auto reason = [&](const char* key) { return Show(Setting("REPORT", key)); };
+    const std::string missing = reason("REASON_PICTUREMISSING");
+    const std::string refused = reason("REASON_NAMEREFUSED");
+    const std::string shared = reason("REASON_COMMENTSHARESFILE");
+    const std::string coverBox = cover_ + "box.xpb", subBox = cover_ + "2019\\sub.xpb";
+    const std::string expected[] = {
+        ReportLine("TITLE"),
+        ReportLine("MIGRATED", {title.c_str()}),
+        ReportLine("PHOTOBOX", {coverBox.c_str()}) + "  " + ReportLine("ARRIVED", {"6", "4"}) +
+            "  " + ReportLine("PICTURELEFT", {"missing.jpg", missing.c_str()}) + "  " +
+            ReportLine("PICTURELEFT", {"..\\outside.jpg", refused.c_str()}) + "  " +
+            ReportLine("COMMENTLEFT", {"IMG_0004.JPG", shared.c_str()}) + "\r\n",
+        ReportLine("PHOTOBOX", {subBox.c_str()}) + "  " + ReportLine("ARRIVED", {"2", "1"}) +
+            "\r\n",
+        ReportLine("CATEGORY", {title.c_str()}),
+    };
+    for (const std::string& part : expected) {
+      EXPECT_NE(report.find(part), std::string::npos) << part << "\nin:\n" << report;
+    }
+    // Nine pictures in three albums, six comments; the bytes grouped by thousands.
+    size_t bytes = 0;
+    for (const std::string& picture :
+         {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0004.JPG", "IMG_0004.CR2",
+          "2019\\a.jpg", "2019\\b.jpg", "2019\\c.jpg"}) {
+      bytes += ReadFileBytes(cover_ + picture).size();
+    }
+    bytes += ReadFileBytes(defaultBox_ + "d1.jpg").size();
+    std::string grouped = std::to_string(bytes);
+    for (int at = static_cast<int>(grouped.size()) - 3; at > 0; at -= 3) grouped.insert(at, ",");
+    EXPECT_NE(report.find(ReportLine("TOTALS", {"3", "9", "6", grouped.c_str()})),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find('\n'), report.find("\r\n") + 1) << "CR LF, for Notepad";
+  }
+
   ScratchFolder dir_;
   std::string program_, source_, data_, appData_, cover_, defaultBox_;
   std::optional<testing_support::TestRegistry> registry_;
@@ -196,14 +252,15 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
   FolderTree sourceBefore = TreeOf(source_);
   size_t listFilesBefore = TemporaryListFiles();
 
+  TakeReports();
   ProgramDriver driver({{WindowKind::kQuestion, IDYES},
                         {WindowKind::kPhotoBoxList, IDOK},
                         {WindowKind::kMessage, IDOK}},
                        PicturesFolder("converted"));
   EXPECT_EQ(Run(driver), 0);
 
-  // What the user saw.
-  ASSERT_EQ(driver.Sequence(), "question, list, message") << driver.Sequence(true);
+  // What the user saw: the success, then what did not come over and where the report is.
+  ASSERT_EQ(driver.Sequence(), "question, list, message, message") << driver.Sequence(true);
   const auto& seen = driver.Seen();
   auto box = [&](WindowKind kind) {
     return *std::find_if(seen.begin(), seen.end(), [&](auto& s) { return s.kind == kind; });
@@ -221,6 +278,12 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
   EXPECT_EQ(box(WindowKind::kMessage).caption, appName);
   EXPECT_EQ(box(WindowKind::kMessage).text,
             Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_CONVERTED"), title.c_str())));
+  std::map<std::string, std::string> reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string& reportPath = reports.begin()->first;
+  EXPECT_EQ(seen.back().text, Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_SHORTFALL"),
+                                                      {"2", "1", reportPath.c_str()})));
+  ExpectReport(reports.begin()->second, title);
 
   // The new category, registered under a title of its own, with the view switched on.
   EXPECT_EQ(Show(QV::ReadIniString("DATA", "IDTBL", (data_ + "Category.ini").c_str())), "0,1,2");
@@ -238,10 +301,15 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
   };
   std::map<std::string, Expected> albums = {
       {kCover,
-       {{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"},
-        {{"IMG_0001.fzt", kSeaComment}, {"IMG_0003.fzt", kSoftComment}},
+       {{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0004.JPG", "IMG_0004.CR2"},
+        {{"IMG_0001.fzt", kSeaComment},
+         {"IMG_0003.fzt", kSoftComment},
+         {"IMG_0004.fzt", "the raw one's"}},
         cover_}},
-      {"2019", {{"a.jpg", "b.jpg"}, {{"a.fzt", kSummerComment}}, cover_ + "2019\\"}},
+      {"2019",
+       {{"a.jpg", "b.jpg", "c.jpg"},
+        {{"a.fzt", kSummerComment}, {"c.fzt", "from above"}},
+        cover_ + "2019\\"}},
       {"Default Box", {{"d1.jpg"}, {{"d1.fzt", "Default"}}, defaultBox_}},
   };
   for (int i = 0; i < 3; ++i) {
@@ -358,8 +426,18 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
     ProgramDriver driver(startThen);
     EXPECT_EQ(Run(driver), 0);
     ASSERT_EQ(driver.Sequence(), "question, list, message");
-    EXPECT_EQ(driver.Seen().back().text, message("ERR_SRCDATAREADING"));
+    const std::string broken = defaultBox_ + "zz_broken.xpb";
+    EXPECT_EQ(
+        driver.Seen().back().text,
+        message("ERR_SRCDATAREADING") + "\n\n" +
+            Show(QV::FormatTemplate(Setting("MESSAGE", "ERR_SRCDATAREADINGAT"), broken.c_str())));
     ExpectNothingLeft(before, listFilesBefore);
+    std::map<std::string, std::string> reports = TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports.begin()->second.find(ReportLine("PHOTOBOX", {broken.c_str()}) + "  " +
+                                           ReportLine("BOXUNREADABLE")),
+              std::string::npos)
+        << reports.begin()->second;
     platform::env().RemoveFile(defaultBox_ + "zz_broken.xpb");
   }
 
@@ -388,6 +466,44 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
     EXPECT_TRUE(progress->stopEnabledAtFirst);
     ExpectNothingLeft(manyBefore, listFilesBefore);
   }
+}
+
+// A destination on a volume too small for the pictures (tests/windows/small_volume_test mounts
+// one and names its drive in QV_SMALL_VOLUME): the run ends with the message that says how much
+// room is needed and free, before anything is made, and the volume stays byte for byte as it
+// was.
+TEST_F(MigrationTest, AVolumeTooSmallEndsTheRunBeforeAnythingIsMade) {
+  const char* volume = std::getenv("QV_SMALL_VOLUME");
+  if (volume == nullptr) GTEST_SKIP() << "no small volume named in QV_SMALL_VOLUME";
+  data_ = std::string(volume) + "Albrix Data\\";
+  testing_support::RemoveFolderTree(data_);
+  MakeFolders(data_);
+  LayDestination();
+  // Larger together than the whole volume.
+  for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}) {
+    WriteFileBytes(cover_ + name, std::string(1024 * 1024, 'p'));
+  }
+  const FolderTree volumeBefore = TreeOf(volume), sourceBefore = TreeOf(source_);
+  const size_t listFilesBefore = TemporaryListFiles();
+  TakeReports();
+
+  ProgramDriver driver({{WindowKind::kQuestion, IDYES},
+                        {WindowKind::kPhotoBoxList, IDOK},
+                        {WindowKind::kMessage, IDOK}},
+                       PicturesFolder("small-volume"));
+  EXPECT_EQ(Run(driver), 0);
+
+  ASSERT_EQ(driver.Sequence(), "question, list, message") << driver.Sequence(true);
+  const std::string noRoom = Show(Setting("MESSAGE", "ERR_DSTNOROOM"));
+  const std::string& text = driver.Seen().back().text;
+  EXPECT_EQ(text.substr(0, noRoom.find("%s")), noRoom.substr(0, noRoom.find("%s"))) << text;
+  const FolderTree volumeAfter = TreeOf(volume);
+  EXPECT_TRUE(volumeAfter == volumeBefore) << TreeDifferences(volumeBefore, volumeAfter);
+  ExpectNothingLeft(sourceBefore, listFilesBefore);
+  std::map<std::string, std::string> reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports.begin()->second.find(ReportLine("NOTHINGMIGRATED")), std::string::npos)
+      << reports.begin()->second;
 }
 
 // The program killed (no chance to clean up, as a crash or a power cut ends it) at the moment

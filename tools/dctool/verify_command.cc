@@ -41,14 +41,18 @@ int UsageError() {
   return kUnreadable;
 }
 
-// Records that name no picture are no loss: the summary counts them so that a user who finds
-// fewer pictures than records learns why.
+// Records that name no picture are no loss, but each is named with its reason, as the
+// migration's report names it, and the summary counts them, so that a user who finds fewer
+// pictures than records learns why.
 void PrintRecordsWithoutPicture(const extraction::CollectionContents& contents) {
   int missing = 0, refused = 0;
   for (const auto& box : contents.photoBoxes) {
     for (const auto& record : box.records) {
-      if (record.noPicture == extraction::Shortfall::kPictureFileMissing) ++missing;
-      if (record.noPicture == extraction::Shortfall::kNameRefused) ++refused;
+      if (!record.noPicture) continue;
+      ++(*record.noPicture == extraction::Shortfall::kNameRefused ? refused : missing);
+      PrintReadable("record without picture: " + QV::EscapeControls(box.path) + ": " +
+                    QV::EscapeControls(record.name) + " (" +
+                    extraction::ShortfallText(*record.noPicture) + ")");
     }
   }
   if (missing + refused == 0) return;
