@@ -1,6 +1,6 @@
 #include "converter/migration_report.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <ctime>
 #include <string_view>
 
@@ -23,8 +23,7 @@ constexpr int kNameTries = 100;
 // settings file cannot give a value that begins with spaces.
 constexpr char kIndent[] = "  ";
 
-// One line of the report from a template; line feeds of a message shown to the user become
-// the report's line ends.
+// Line feeds, as in a message shown to the user, become the report's line ends.
 void AddText(std::string& text, const QV_String& line) {
   for (const char* c = line.TextOrEmpty(); *c != '\0'; ++c) {
     if (*c == '\n') {
@@ -36,6 +35,7 @@ void AddText(std::string& text, const QV_String& line) {
   text += kLineEnd;
 }
 
+// One line of the report from the template of its key.
 void AddLine(std::string& text, const char* key, const char* fallback,
              std::initializer_list<const char*> arguments = {}) {
   AddText(text, FormatTemplate(ReportText(key, fallback), arguments));

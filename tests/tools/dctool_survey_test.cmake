@@ -25,8 +25,11 @@ endfunction()
 # folder, one that would climb through an escape of the seam (on Windows it would name pic1.jpg
 # again), the file-list record, a picture in a sub-folder named with a slash, and a name that
 # would forge a summary line and hide the real one on a terminal (a line feed and an escape
-# sequence), which must be shown escaped.
+# sequence), which must be shown escaped; and pic1.raw, whose comment takes the one comment file
+# of the name pic1 in the album, so that pic1.jpg's comment gives way.
 hex("pic1.jpg" pic1)
+hex("pic1.raw" pic1raw)
+hex("other" other)
 hex("hello" hello)
 hex("pic2.jpg" pic2)
 hex("..\\evil.jpg" evil)
@@ -42,12 +45,14 @@ file(WRITE "${WORK}/manifest.json" "{\"highestFieldId\": 5, \"fieldDefinitions\"
              [{\"id\": 1, \"value\": \"${escaped}\"}],
              [{\"id\": 1, \"value\": \"${plmfiles}\"}],
              [{\"id\": 1, \"value\": \"${subx}\"}],
-             [{\"id\": 1, \"value\": \"${forged}\"}]]}")
+             [{\"id\": 1, \"value\": \"${forged}\"}],
+             [{\"id\": 1, \"value\": \"${pic1raw}\"}, {\"id\": 5, \"value\": \"${other}\"}]]}")
 run("${DCTOOL}" xpb-build manifest.json One/a.xpb)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "xpb-build: ${status}\n${errors}")
 endif()
 file(WRITE "${WORK}/One/pic1.jpg" "picture")
+file(WRITE "${WORK}/One/pic1.raw" "picture")
 file(WRITE "${WORK}/One/sub/x.jpg" "picture")
 file(WRITE "${WORK}/One/broken.xpb" "damaged")
 # The folder is listed with a doubled separator at its end; the survey names it in its full form.
@@ -78,23 +83,24 @@ if(NOT textStatus EQUAL 0)
   message(FATAL_ERROR "photobox-survey: status ${textStatus}\n${text}${errors}")
 endif()
 foreach(expected
-    "${work}\\One\\a.xpb\n  records: 6\n"
+    "${work}\\One\\a.xpb\n  records: 7\n"
     "  picture ${work}\\One\\pic1.jpg  comment: hello\n"
     "  picture ${work}\\One\\sub\\x.jpg\n"
     "  missing ${work}\\One\\pic2.jpg\n"
     "  refused ..\\evil.jpg\n"
     "  refused ..<U+005C>One<U+005C>pic1.jpg\n"
     "  refused a\\nphoto boxes: 99\\x1B[8m.jpg\n"
+    "  comment gives way ${work}\\One\\pic1.jpg (comment shares its file with another picture's)\n"
     "${work}\\One\\broken.xpb\n  cannot be opened as a photo box"
-    "photo boxes: 2 (cannot be opened: 1), records: 6, pictures: 2, comments: 1, missing: 1, refused: 3")
+    "photo boxes: 2 (cannot be opened: 1), records: 7, pictures: 3, comments: 2, missing: 1, refused: 3, comments that give way: 1")
   string(FIND "${text}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "photobox-survey does not say '${expected}':\n${text}")
   endif()
 endforeach()
 
-foreach(check "totals;photoBoxes;2" "totals;unopened;1" "totals;pictures;2" "totals;comments;1"
-              "totals;missing;1" "totals;refused;3")
+foreach(check "totals;photoBoxes;2" "totals;unopened;1" "totals;pictures;3" "totals;comments;2"
+              "totals;missing;1" "totals;refused;3" "totals;commentsGivenWay;1")
   list(POP_BACK check value)
   string(JSON got ERROR_VARIABLE failure GET "${json}" ${check})
   if(NOT got STREQUAL value)

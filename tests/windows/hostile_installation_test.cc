@@ -207,6 +207,11 @@ class HostileInstallationTest : public ::testing::Test {
     if (!drive_.ok()) return;
     for (const std::string& link : links_) testing_support::RemoveFolderLink(link);
     RemoveAppDataFiles();
+    TakeReports();  // every run leaves one
+  }
+
+  std::map<std::string, std::string> TakeReports() const {
+    return testing_support::TakeReports(Show(Setting("REPORT", "FILENAME")));
   }
 
   QV_String Setting(const char* section, const char* key) const {
@@ -342,9 +347,9 @@ class HostileInstallationTest : public ::testing::Test {
         Picture(big, picture->second.first, picture->second.second);
         add(picture->second.first, picture->second.second);
       } else if (i == 25000) {
-        // A picture of the sub-folder: the rules make it an album of its own, without its text.
-        Picture(big + "sub\\", "s.jpg");
-        add("sub\\s.jpg", std::string("its text is not found"));
+        // A picture of the sub-folder: an album of its own, its comment carried in its line.
+        Picture(big + "sub\\", "s.jpg", "carried from the sub-folder");
+        add("sub\\s.jpg", std::string("carried from the sub-folder"));
       } else if (i <= static_cast<int>(std::size(kOddNames))) {
         add(kOddNames[i - 1], "odd");
       } else if (i <= static_cast<int>(std::size(kOddNames) + std::size(kEscapedNames))) {
@@ -549,8 +554,7 @@ TEST_F(HostileInstallationTest, EveryReadablePictureArrivesIntactAndNothingElseI
                   "question, list, message, message");
   // The refused names and missing pictures did not come over: the user is told where the report
   // is, and the report names them with control characters escaped.
-  std::map<std::string, std::string> reports =
-      testing_support::TakeReports(Show(Setting("REPORT", "FILENAME")));
+  std::map<std::string, std::string> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   std::string shortfall = Show(Setting("MESSAGE", "SUCCESS_SHORTFALL"));
   EXPECT_EQ(driver.Seen().back().text.substr(0, shortfall.find("%s")),
