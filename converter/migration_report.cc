@@ -36,15 +36,15 @@ void AddText(std::string& text, const QV_String& line) {
 }
 
 // One line of the report from the template of its key.
-void AddLine(std::string& text, const char* key, const char* fallback,
+void AddLine(std::string& text, ReportTexts& texts, const char* key, const char* fallback,
              std::initializer_list<const char*> arguments = {}) {
-  AddText(text, FormatTemplate(ReportText(key, fallback), arguments));
+  AddText(text, FormatTemplate(texts.Get(key, fallback), arguments));
 }
 
-void AddBoxLine(std::string& text, const char* key, const char* fallback,
+void AddBoxLine(std::string& text, ReportTexts& texts, const char* key, const char* fallback,
                 std::initializer_list<const char*> arguments = {}) {
   text += kIndent;
-  AddLine(text, key, fallback, arguments);
+  AddLine(text, texts, key, fallback, arguments);
 }
 
 std::string Number(uint64_t value) { return std::to_string(value); }
@@ -118,6 +118,12 @@ QV_String ReportText(const char* key, const char* fallback) {
   return text.IsAbsent() ? QV_String(fallback) : text;
 }
 
+const QV_String& ReportTexts::Get(const char* key, const char* fallback) {
+  auto found = texts_.find(key);
+  if (found == texts_.end()) found = texts_.emplace(key, ReportText(key, fallback)).first;
+  return found->second;
+}
+
 MigrationReport::MigrationReport(std::optional<std::vector<run_account::Box>> account)
     : account_(std::move(account)) {}
 
@@ -167,7 +173,8 @@ int MigrationReport::CommentsLeft() const { return commentsGivenWay_; }
 
 QV_String MigrationReport::WriteMigrated(const QV_String& categoryTitle) const {
   std::string outcome;
-  AddLine(outcome, "MIGRATED", "Result: the photo boxes were migrated into the category \"%s\".",
+  AddLine(outcome, texts_, "MIGRATED",
+          "Result: the photo boxes were migrated into the category \"%s\".",
           {categoryTitle.TextOrEmpty()});
   std::string text = Text(true, outcome);
   AddTotals(text, categoryTitle.TextOrEmpty());
@@ -176,8 +183,8 @@ QV_String MigrationReport::WriteMigrated(const QV_String& categoryTitle) const {
 
 QV_String MigrationReport::WriteNothingMigrated(const QV_String& why) const {
   std::string outcome;
-  AddLine(outcome, "NOTHINGMIGRATED", "Result: nothing was migrated.");
-  AddLine(outcome, "WHY", "Why:\n%s", {why.TextOrEmpty()});
+  AddLine(outcome, texts_, "NOTHINGMIGRATED", "Result: nothing was migrated.");
+  AddLine(outcome, texts_, "WHY", "Why:\n%s", {why.TextOrEmpty()});
   return WriteNewReport(Text(false, outcome));
 }
 
@@ -204,12 +211,12 @@ void MigrationReport::ShowWhatWasLeft(const QV_String& reportPath) const {
 
 std::string MigrationReport::Text(bool migrated, const std::string& outcome) const {
   std::string text;
-  AddLine(text, "TITLE", "Photo-box migration report");
-  AddLine(text, "DATE", "Date: %s", {LocalTime("%Y-%m-%d %H:%M:%S").c_str()});
+  AddLine(text, texts_, "TITLE", "Photo-box migration report");
+  AddLine(text, texts_, "DATE", "Date: %s", {LocalTime("%Y-%m-%d %H:%M:%S").c_str()});
   text += outcome;
   text += kLineEnd;
   if (!account_) {
-    AddLine(text, "NOACCOUNT", "What each photo box held is not known.");
+    AddLine(text, texts_, "NOACCOUNT", "What each photo box held is not known.");
     return text;
   }
   size_t firstLine = 0;
@@ -222,11 +229,12 @@ std::string MigrationReport::Text(bool migrated, const std::string& outcome) con
 
 void MigrationReport::AddBox(std::string& text, const run_account::Box& box, size_t firstLine,
                              bool migrated) const {
-  AddLine(text, "PHOTOBOX", "Photo box: %s", {EscapeControls(box.path).c_str()});
+  AddLine(text, texts_, "PHOTOBOX", "Photo box: %s", {EscapeControls(box.path).c_str()});
   if (box.state == run_account::BoxState::kUnreadable) {
-    AddBoxLine(text, "BOXUNREADABLE", "The photo box could not be read.");
+    AddBoxLine(text, texts_, "BOXUNREADABLE", "The photo box could not be read.");
   } else if (box.state == run_account::BoxState::kNotReached) {
-    AddBoxLine(text, "BOXNOTREACHED", "The photo box was not read: the run had ended before it.");
+    AddBoxLine(text, texts_, "BOXNOTREACHED",
+               "The photo box was not read: the run had ended before it.");
   }
   // A record name is the picture's path after the photo box's folder.
   size_t folderLength = box.path.find_last_of('\\') + 1;
@@ -243,30 +251,30 @@ void MigrationReport::AddBox(std::string& text, const run_account::Box& box, siz
     }
   }
   if (migrated && box.state == run_account::BoxState::kExtracted) {
-    AddBoxLine(text, "ARRIVED", "Migrated: %s pictures, %s comments",
+    AddBoxLine(text, texts_, "ARRIVED", "Migrated: %s pictures, %s comments",
                {Number(pictures).c_str(), Number(comments).c_str()});
   }
   for (const run_account::LeftRecord& record : box.left) {
     AddBoxLine(
-        text, "PICTURELEFT", "Picture not migrated: %s (%s)",
+        text, texts_, "PICTURELEFT", "Picture not migrated: %s (%s)",
         {EscapeControls(record.name).c_str(),
-         ReportText(LeftReasonKey(record.reason), LeftReasonFallback(record.reason)).Text()});
+         texts_.Get(LeftReasonKey(record.reason), LeftReasonFallback(record.reason)).Text()});
   }
   for (const std::string& name : givenWay) {
     AddBoxLine(
-        text, "COMMENTLEFT", "Comment not migrated: %s (%s)",
+        text, texts_, "COMMENTLEFT", "Comment not migrated: %s (%s)",
         {EscapeControls(name).c_str(),
-         ReportText("REASON_COMMENTSHARESFILE", "comment shares its file with another picture's")
+         texts_.Get("REASON_COMMENTSHARESFILE", "comment shares its file with another picture's")
              .Text()});
   }
   text += kLineEnd;
 }
 
 void MigrationReport::AddTotals(std::string& text, const std::string& categoryTitle) const {
-  AddLine(text, "TOTALS", "In all: %s albums, %s pictures, %s comments, %s bytes",
+  AddLine(text, texts_, "TOTALS", "In all: %s albums, %s pictures, %s comments, %s bytes",
           {Number(albums_).c_str(), Number(pictures_).c_str(), Number(comments_).c_str(),
            Grouped(bytes_).c_str()});
-  AddLine(text, "CATEGORY", "New category: %s", {categoryTitle.c_str()});
+  AddLine(text, texts_, "CATEGORY", "New category: %s", {categoryTitle.c_str()});
 }
 
 }  // namespace QV

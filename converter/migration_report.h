@@ -11,6 +11,7 @@
 #define CONVERTER_MIGRATION_REPORT_H_
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -24,6 +25,17 @@ namespace QV {
 
 // A text of the report from section "REPORT" of the settings; the fallback where it is absent.
 QV_String ReportText(const char* key, const char* fallback);
+
+// The report's texts, each read from the settings once: a report of many photo boxes asks for
+// the same few texts again and again, and under Wine every read of the settings file is a round
+// trip to the file server.
+class ReportTexts {
+ public:
+  const QV_String& Get(const char* key, const char* fallback);
+
+ private:
+  std::map<std::string, QV_String> texts_;
+};
 
 class MigrationReport {
  public:
@@ -66,6 +78,7 @@ class MigrationReport {
   void AddTotals(std::string& text, const std::string& categoryTitle) const;
 
   std::optional<std::vector<run_account::Box>> account_;
+  mutable ReportTexts texts_;
   std::vector<std::string> linePictures_;  // the picture path of each list line, in order
   std::unordered_map<std::string, PictureFate> fates_;  // by picture path
   int32_t albums_ = 0, pictures_ = 0, comments_ = 0, commentsGivenWay_ = 0;
