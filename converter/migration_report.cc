@@ -1,6 +1,7 @@
 #include "converter/migration_report.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 
@@ -83,6 +84,24 @@ std::string LocalTime(const char* format) {
   return text;
 }
 
+// The report's name from the settings, when it is a plain file name: a value that could lead
+// into another folder, or name a stream or a device, gives way to the built-in one. The trail
+// byte of a double-byte character is never taken for a separator.
+std::string ReportName() {
+  constexpr char kBuiltIn[] = "Photo-box migration report";
+  std::string name = ReportText("FILENAME", kBuiltIn).TextOrEmpty();
+  if (name.empty()) return kBuiltIn;
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(name[i]);
+    if (platform::env().IsLeadByte(byte)) {
+      ++i;
+    } else if (byte < 0x20 || std::strchr("\\/:*?\"<>|", name[i]) != nullptr) {
+      return kBuiltIn;
+    }
+  }
+  return name;
+}
+
 // Writes the text to a new file of the documents folder; its path, absent when it could not be
 // written. An existing file is never replaced.
 QV_String WriteNewReport(const std::string& text) {
@@ -90,8 +109,7 @@ QV_String WriteNewReport(const std::string& text) {
   auto documents = env.SpecialFolderPath(platform::SpecialFolder::kDocuments);
   if (!documents) return QV_String();
   std::string stem = std::string(AddTrailingChar(documents->c_str(), '\\').TextOrEmpty()) +
-                     ReportText("FILENAME", "Photo-box migration report").TextOrEmpty() + " " +
-                     LocalTime("%Y-%m-%d %H%M%S");
+                     ReportName() + " " + LocalTime("%Y-%m-%d %H%M%S");
   for (int attempt = 1; attempt <= kNameTries; ++attempt) {
     std::string path = stem + (attempt == 1 ? "" : " (" + Number(attempt) + ")") + ".txt";
     if (env.GetAttributes(path)) continue;

@@ -7,33 +7,35 @@
 namespace extraction {
 namespace {
 
-std::optional<std::string> AccountPath() {
+// The account's folder, with a trailing backslash.
+std::optional<std::string> AccountFolder() {
   auto appData = platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
   if (!appData) return std::nullopt;
-  return *appData + run_account::kFolder + run_account::kFileName;
+  return *appData + run_account::kFolder;
 }
 
 }  // namespace
 
 void RemoveRunAccount() {
-  if (auto path = AccountPath()) platform::env().RemoveFile(*path);
+  if (auto folder = AccountFolder()) platform::env().RemoveFile(*folder + run_account::kFileName);
 }
 
 void WriteRunAccount(const std::vector<std::string>& photoBoxFiles,
                      std::vector<run_account::Box> extracted) {
-  auto path = AccountPath();
-  if (!path) return;
+  auto folder = AccountFolder();
+  if (!folder) return;
   for (size_t i = extracted.size(); i < photoBoxFiles.size(); ++i) {
     extracted.push_back({photoBoxFiles[i], run_account::BoxState::kNotReached, 0, {}});
   }
   std::string text = run_account::Format(extracted);
   platform::Env& env = platform::env();
   // The clean-up log has made the folder already; this is for a log that could not be written.
-  env.MakeFolderPath(path->substr(0, path->size() - sizeof run_account::kFileName + 1));
-  auto file = env.OpenFile(*path, platform::OpenMode::kCreate);
+  env.MakeFolderPath(*folder);
+  std::string path = *folder + run_account::kFileName;
+  auto file = env.OpenFile(path, platform::OpenMode::kCreate);
   if (!file) return;
   bool written = text.empty() || file->Write(text.data(), text.size());
-  if (!file->Close() || !written) env.RemoveFile(*path);
+  if (!file->Close() || !written) env.RemoveFile(path);
 }
 
 }  // namespace extraction

@@ -140,6 +140,21 @@ TEST_F(MigrationReportTest, AWholeMigrationHasNoFurtherMessage) {
   EXPECT_EQ(Reports().size(), 1u);
 }
 
+// A report name in the settings that would lead out of the documents folder gives way to the
+// built-in one: the report is written there and nowhere else.
+TEST_F(MigrationReportTest, TheReportStaysInTheDocumentsFolder) {
+  WriteFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini",
+                 ReadFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini") +
+                     "[REPORT]\r\nFILENAME=..\\escaped\r\n");
+  StartGives(Completed, "0," + Picture("a.jpg") + "\r\n",
+             {{dir_ / "Box\\a.xpb", run_account::BoxState::kExtracted, 1, {}}});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Reports().size(), 1u);  // each named with the built-in name
+  for (const auto& [name, bytes] : testing_support::TreeOf(dir_ / "")) {
+    EXPECT_EQ(name.find("escaped"), std::string::npos) << name;
+  }
+}
+
 // A photo box that cannot be read is named in the message, and the report says that nothing
 // was migrated, which box stopped the run and which were never read.
 TEST_F(MigrationReportTest, AnUnreadablePhotoBoxIsNamed) {

@@ -11,6 +11,7 @@
 #include "albumstore/album_file.h"
 #include "albumstore/buff_arc.h"
 #include "albumstore/comment_file.h"
+#include "albumstore/comment_sharing.h"
 #include "platform/env.h"
 #include "runtime/file_utils.h"
 #include "runtime/settings.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr char kAlbumFileName[] = "__album.fal";
 constexpr char kPictureFolder[] = "DCIM\\100QVIMG\\";
-constexpr char kCommentExtension[] = ".fzt";
 
 using extraction::HeldAlbum;
 using extraction::HeldPicture;
@@ -108,7 +108,7 @@ bool IsAlbumFolderName(const std::string& name) {
 
 // The name of a picture's comment file in its album folder.
 std::string CommentFileName(const std::string& fileName) {
-  return QV::ChangeExtension(fileName.c_str(), kCommentExtension).TextOrEmpty();
+  return QV::CommentFileNameOf(QV::QV_String(fileName.c_str())).TextOrEmpty();
 }
 
 // The commented pictures of an album by their comment file's name in capitals: names that
