@@ -8,11 +8,16 @@
 namespace platform::host {
 namespace {
 
+std::string TemporaryBase() {
+  const char* tmp = std::getenv("TMPDIR");
+  return (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+}
+
 std::string& RootStorage() {
   static std::string root = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
-    return base + "/qv-host-root-" + std::to_string(getuid());
+    const char* chosen = std::getenv(kRootVariable);
+    if (chosen != nullptr && *chosen != '\0') return std::string(chosen);
+    return TemporaryBase() + "/qv-host-root-" + std::to_string(getuid());
   }();
   return root;
 }
@@ -26,6 +31,12 @@ bool HasDriveLetter(const std::string& path) {
 void SetRoot(const std::string& root) { RootStorage() = root; }
 
 const std::string& Root() { return RootStorage(); }
+
+std::string MakeFreshRoot() {
+  std::string pattern = TemporaryBase() + "/qv-host-root-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
 
 namespace {
 

@@ -12,8 +12,12 @@
 
 namespace platform::host {
 
-// The folder that holds the drive folders; by default one per user under the temporary folder.
+// The folder that holds the drive folders: the one the environment variable names, else one per
+// user under the temporary folder.
+inline constexpr char kRootVariable[] = "QV_HOST_ROOT";
 void SetRoot(const std::string& root);
+// Makes a new, empty root under the temporary folder and answers its path; empty on failure.
+std::string MakeFreshRoot();
 const std::string& Root();
 
 std::string ToHostPath(const std::string& windowsPath);

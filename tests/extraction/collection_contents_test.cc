@@ -174,6 +174,7 @@ TEST(CollectionContents, ReadsEveryPhotoBoxThatOpensAndNamesTheOneThatDoesNot) {
 #ifndef _WIN32
 // Wine offers no second drive whose root a test may write to; the host maps every drive.
 TEST(CollectionContents, APictureInADriveRootHasAnAlbumTitledWithTheDrive) {
+  testing_support::MakeFolders("D:\\");
   WritePicture("D:\\pic.jpg");
   WritePhotoBox("D:\\box.xpb", {PictureSlot{"pic.jpg", "root"}});
   CollectionContents contents = ReadCollectionContents({"D:\\box.xpb"});
