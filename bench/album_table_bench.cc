@@ -1,6 +1,6 @@
-// How the driver's reading of the work area scales: a list file of 10,000 to 1,000,000 lines
-// in 1,000 to 100,000 folders (ten pictures to a folder, every other one with a record text
-// file), read whole and grouped into the album table with every comment read.
+// How the driver's reading of the list file scales: a list file of 10,000 to 1,000,000 lines
+// in 1,000 to 100,000 folders (ten pictures to a folder, every other one carrying a comment),
+// read whole and grouped into the album table with every comment.
 //
 // Run with scripts/bench (a release build without sanitizers).
 #include <benchmark/benchmark.h>
@@ -10,13 +10,14 @@
 #include "bench/bench_collection.h"
 #include "bench/growth_sizes.h"
 #include "converter/album_table_builder.h"
+#include "include/carried_comment.h"
 #include "runtime/file_utils.h"
 
 namespace {
 
 constexpr int kPicturesPerFolder = 10;
 
-// The list file of this many lines, with the record text files it names.
+// The list file of this many lines.
 const std::string& ListFile(int lines) {
   static std::map<int, std::string> files;
   std::string& path = files[lines];
@@ -29,12 +30,9 @@ const std::string& ListFile(int lines) {
     std::string folder = base + "d" + std::to_string(line / kPicturesPerFolder) + "\\";
     std::string name = "IMG_" + std::to_string(line) + ".JPG";
     bool commented = line % 2 == 0;
-    if (line % kPicturesPerFolder == 0) {
-      env.MakeFolder(folder.substr(0, folder.size() - 1));
-      env.MakeFolder(folder + "_tmp");
-    }
-    if (commented) bench::PutFile(folder + "_tmp\\" + name + ".txt", bench::CommentOf(line));
-    text += (commented ? "1," : "0,") + folder + name + "\r\n";
+    text += (commented ? "2," : "0,") + folder + name;
+    if (commented) text += "\t" + carried_comment::Escape(bench::CommentOf(line));
+    text += "\r\n";
   }
   path = base + "list.tmp";
   bench::PutFile(path, text);

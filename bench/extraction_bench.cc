@@ -1,7 +1,7 @@
-// How the extraction of one photo box into its work area scales: a photo box of 10,000 to
+// How the extraction of one photo box into list lines scales: a photo box of 10,000 to
 // 1,000,000 records in one folder, every record naming a picture that exists and every other one
-// carrying a comment. Each pass writes a record text file per comment and gathers a list line
-// per picture, as Start does for every photo-box file.
+// carrying a comment. Each pass gathers a list line per picture, with its comment, as Start does
+// for every photo-box file.
 //
 // Run with scripts/bench (a release build without sanitizers).
 #include <benchmark/benchmark.h>

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "include/carried_comment.h"
-#include "platform/env.h"
 #include "runtime/text_functions.h"
 
 namespace QV {
@@ -17,8 +16,8 @@ constexpr char kPathSeparator = '\\';
 constexpr char kOtherPathSeparator = '/';  // the system takes it for a backslash
 // A picture needs a file name and a folder name before it.
 constexpr int32_t kMinimumPathPieces = 2;
-constexpr const char* kCommentedFlag = "1";
 constexpr const char kCarriedFlag[] = {carried_comment::kFlag, '\0'};
+constexpr const char kPlainFlag[] = {carried_comment::kPlainFlag, '\0'};
 constexpr int32_t kLineArrayGrowBy = 1000;
 
 // "D:": a drive, which names the album of the pictures in its root.
@@ -38,7 +37,10 @@ bool AlbumTableBuilder::AddLine(const QV_String& line) {
   const QV_String& flag = fields[0];
   QV_String picturePath = fields[1];
   std::optional<QV_String> carriedComment;
-  if (flag == QV_String(kCarriedFlag) && !TakeCarriedComment(picturePath, carriedComment)) {
+  if (flag == QV_String(kCarriedFlag)) {
+    if (!TakeCarriedComment(picturePath, carriedComment)) return false;
+  } else if (!(flag == QV_String(kPlainFlag))) {
+    unreadableComments_ = true;  // a line of another writer: whatever comment it has is lost
     return false;
   }
   // A slash separates as a backslash does; only the path, not a comment carried after it.
@@ -62,13 +64,22 @@ bool AlbumTableBuilder::AddLine(const QV_String& line) {
   PictureEntry picture;
   picture.sourcePath = picturePath;
   picture.fileName = fileName;
+  size_t album = AlbumFor(folder, folderName);
   if (carriedComment) {
     picture.comment = *carriedComment;
-  } else if (flag == QV_String(kCommentedFlag)) {
-    picture.comment = ReadComment(folder, fileName);
+    AddCommented(album, picture);
   }
-  AlbumFor(folder, folderName).pictures.push_back(picture);
+  albums_[album].pictures.push_back(picture);
   return true;
+}
+
+// A later comment of one picture replaces the earlier ones, as one file holds one text.
+void AlbumTableBuilder::AddCommented(size_t album, const PictureEntry& picture) {
+  auto& places = commentedAt_[picture.sourcePath.TextOrEmpty()];
+  for (auto [earlierAlbum, index] : places) {
+    albums_[earlierAlbum].pictures[index].comment = picture.comment;
+  }
+  places.emplace_back(album, albums_[album].pictures.size());
 }
 
 // Splits "path TAB escaped comment" into the path and the comment. A comment that does not
@@ -105,26 +116,10 @@ AlbumTable AlbumTableBuilder::Build() const {
   return table;
 }
 
-AlbumTableBuilder::Album& AlbumTableBuilder::AlbumFor(const QV_String& folder,
-                                                      const QV_String& title) {
+size_t AlbumTableBuilder::AlbumFor(const QV_String& folder, const QV_String& title) {
   auto [found, added] = albumOfFolder_.try_emplace(std::string(folder.Text()), albums_.size());
   if (added) albums_.push_back(Album{title, folder, {}});
-  return albums_[found->second];
-}
-
-// The record text file's whole content up to its first zero byte; absent when it cannot be read.
-QV_String AlbumTableBuilder::ReadComment(const QV_String& folder, const QV_String& fileName) {
-  QV_String path = folder;
-  path.Append("_tmp\\");
-  path.Append(fileName);
-  path.Append(".txt");
-  if (!ReadWholeFile(path.Text(), commentBuffer_)) {
-    // No file: the picture has no comment to take. A file that is there but cannot be read holds
-    // a comment that would be lost.
-    if (platform::env().GetAttributes(path.Text())) unreadableComments_ = true;
-    return QV_String();
-  }
-  return QV_String(commentBuffer_.data());
+  return found->second;
 }
 
 AlbumTable BuildAlbumTable(const char* listText, bool* allCommentsRead) {

@@ -1,6 +1,6 @@
 // Builds the album table from the lines of the list file that the extraction leaves: one album
 // per source folder, in the order the folders first appear, each with its pictures in list order
-// and their comments read from the work area.
+// and the comments their lines carry.
 #ifndef CONVERTER_ALBUM_TABLE_BUILDER_H_
 #define CONVERTER_ALBUM_TABLE_BUILDER_H_
 
@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "albumstore/album_table.h"
-#include "runtime/file_utils.h"
 #include "runtime/qv_string.h"
 
 namespace QV {
@@ -21,16 +21,17 @@ class AlbumTableBuilder {
   // Takes one line "flag,picture path"; a slash in the path separates as a backslash does. A
   // line whose path has no file name, no folder name or no drive or root before them is skipped
   // without a word; a picture in a drive's root takes the drive ("D:") for its folder name. With
-  // flag "1" the picture's comment is its record text file "_tmp\<file name>.txt" beside it,
-  // when that can be read; with flag "2" the line carries the comment after the path
-  // (include/carried_comment.h). False when the line was skipped.
+  // flag "2" the line carries the comment after the path (include/carried_comment.h); flag "0"
+  // has none. Any other flag would hold a comment that cannot be read. Several records may name
+  // one picture (two photo boxes of one folder): each gives a line, and the last comment carried
+  // for that path is the comment of every line of it that carries one, since they are one file.
+  // False when the line was skipped.
   bool AddLine(const QV_String& line);
 
   // The table of the lines taken so far. Each picture list holds exactly its pictures: a list
   // that grew a thousand pictures at a time would keep room for a thousand in every album.
   AlbumTable Build() const;
-  // False when a record text file was there but could not be read: a picture of the table then
-  // lacks its comment.
+  // False when a line's comment could not be read: a picture of the table then lacks it.
   bool AllCommentsRead() const { return !unreadableComments_; }
 
  private:
@@ -41,14 +42,16 @@ class AlbumTableBuilder {
   };
 
   bool TakeCarriedComment(QV_String& picturePath, std::optional<QV_String>& comment);
-  Album& AlbumFor(const QV_String& folder, const QV_String& title);
-  QV_String ReadComment(const QV_String& folder, const QV_String& fileName);
+  // The place in albums_ of the folder's album, made when it is new.
+  size_t AlbumFor(const QV_String& folder, const QV_String& title);
+  void AddCommented(size_t album, const PictureEntry& picture);
 
   std::vector<Album> albums_;  // in the order their folders first appear
   // Source folder (compared byte for byte, letter case counts) to its place in albums_: grouping
   // stays linear however many folders there are.
   std::unordered_map<std::string, size_t> albumOfFolder_;
-  FileBuffer commentBuffer_;
+  // Picture path (byte for byte) to the album and places of its pictures that carry a comment.
+  std::unordered_map<std::string, std::vector<std::pair<size_t, size_t>>> commentedAt_;
   bool unreadableComments_ = false;
 };
 

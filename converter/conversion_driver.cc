@@ -144,9 +144,8 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
     return false;
   }
   MigrationReport report(TakeExtractionAccount());
-  // From here on the library may have left work folders with copies of the user's comments
-  // beside the photo boxes: every way out goes through Clean. The report says why nothing was
-  // migrated.
+  // Every way out from here goes through Clean, which removes what the library left in its own
+  // folder. The report says why nothing was migrated.
   auto earlyExit = [&](const QV_String& why) {
     library.Clean();
     list.RemoveUnlessKept();
@@ -158,7 +157,7 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
     return earlyExit(ReportText("CANCELLED", "The search of the photo boxes was cancelled."));
   }
 
-  // The work area is the extraction's result as much as its code: what cannot be read of it is
+  // The list file is the extraction's result as much as its code: what cannot be read of it is
   // reported as the source data that could not be read, and nothing is made from half of it.
   FileBuffer listText;
   if (!ReadWholeFile(list.path.Text(), listText)) return earlyExit(Warn(SourceErrorText({})));

@@ -1,7 +1,7 @@
-// The whole conversion of one run: the extraction library unpacks the photo boxes into their
-// work folders and writes the list file; the driver groups the listed pictures into albums, has
-// a new category folder made and filled by the album worker under the progress window, then
-// registers the category or reports why not; at the end the work folders and the list file go.
+// The whole conversion of one run: the extraction library reads the photo boxes and writes the
+// list file, a line per picture with its comment; the driver groups the listed pictures into
+// albums, has a new category folder made and filled by the album worker under the progress
+// window, then registers the category or reports why not; at the end the list file goes.
 #ifndef CONVERTER_CONVERSION_DRIVER_H_
 #define CONVERTER_CONVERSION_DRIVER_H_
 

@@ -8,10 +8,10 @@ namespace QV {
 class ExtractionLibrary {
  public:
   virtual ~ExtractionLibrary() = default;
-  // Finds and lists the photo boxes, lets the user confirm them, extracts them into their work
-  // folders and writes the list file; answers a StartResult (include/plmr_data_conv.h).
+  // Finds and lists the photo boxes, lets the user confirm them, reads them and writes the list
+  // file; answers a StartResult (include/plmr_data_conv.h).
   virtual int Start(const char* listFilePath) = 0;
-  // Removes the work folders the last confirmed Start left.
+  // Removes what the last Start left in the library's own folder.
   virtual int Clean() = 0;
 };
 

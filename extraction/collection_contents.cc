@@ -48,7 +48,6 @@ class ContentsReader {
       picture.comment = record.text;
       picture.commentPhotoBox = photoBox;
       picture.commentRecord = record.name;
-      picture.commentFromSubFolder = DirectoryOf(path) != folder;
     }
     return {record.name, path, std::nullopt};
   }

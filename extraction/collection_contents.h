@@ -37,12 +37,12 @@ struct HeldPicture {
   std::string path;      // full form
   std::string fileName;  // its last name: the name of its copy in the album
   // The comment to carry: the text of the last record, in processing order, that names the
-  // picture with a comment (a later text replaces an earlier one, as in the work area). Empty
-  // when there is none or that text is empty: the destination keeps no empty comment.
+  // picture with a comment (a later text replaces an earlier one, as the converter takes the
+  // lines of one picture). Empty when there is none or that text is empty: the destination
+  // keeps no empty comment.
   std::string comment;
   std::string commentPhotoBox;  // the photo box and record name that gave the comment
   std::string commentRecord;
-  bool commentFromSubFolder = false;  // that record named a picture below its box's folder
 };
 
 struct HeldAlbum {

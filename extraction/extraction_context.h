@@ -1,6 +1,6 @@
 // The working state of one call of the library: the photo-box files to extract, the folders that
 // discovery searches and the lines of the list file. Each export makes its own context and
-// destroys it before it returns; nothing survives from Start to Clean but the files on disk.
+// destroys it before it returns.
 #ifndef EXTRACTION_EXTRACTION_CONTEXT_H_
 #define EXTRACTION_EXTRACTION_CONTEXT_H_
 
@@ -25,18 +25,10 @@ class ExtractionContext {
   // Appends the photo-box files in folder (which ends with a backslash) and below it.
   void SearchFolder(const std::string& folder);
 
-  // Extracts one photo-box file into the work folder beside it and appends its lines to
-  // listLines; false when the file cannot be opened as a photo-box database. A comment that
-  // cannot have a record text file of the run's own is carried in its line. Accounts for the
-  // box in account.
+  // Reads one photo-box file and appends a line per picture that exists, with its comment, to
+  // listLines; false when the file cannot be opened as a photo-box database. Writes nothing.
+  // Accounts for the box in account.
   bool ExtractPhotoBox(const std::string& path);
-
-  // The clean-up log: 1 on success, 0 otherwise.
-  int WriteCleanupLog();
-  int ReadCleanupLog();
-  // The body of Clean: after a run in this process, removes what that run made and the log, and
-  // answers 1; otherwise removes the work folders that the log names, 1 when a log was read.
-  int CleanWorkAreas();
 
   std::vector<std::string> photoBoxFiles;    // in their full form (FullPath), in processing order
   std::vector<std::string> photoBoxFolders;  // in their full form (FullFolderPath)

@@ -36,7 +36,7 @@ bool ReadPictureRecords(const std::string& path,
     uint32_t textLength = 0, nameLength = 0;
     const void* text = record.object->GetField(photobox::kPictureCommentField, &textLength);
     const void* name = record.object->GetField(photobox::kPictureFileNameField, &nameLength);
-    // Without a name the record names no picture and no text file can be named after it.
+    // Without a name the record names no picture.
     if (name == nullptr) continue;
     PictureRecord picture{ValueText(name, nameLength), textLength > 0, ValueText(text, textLength)};
     if (picture.name == kFileListRecordName) continue;

@@ -1,6 +1,8 @@
 // The library's two exports. Start runs the whole extraction on the caller's thread in fixed
-// phases, never repeated: discovery, the list dialog, the clean-up log, extraction with the
-// progress window, the list file. Clean removes the work folders the last confirmed Start left.
+// phases, never repeated: discovery, the list dialog, extraction with the progress window, the
+// list file. The photo boxes are only read: every comment travels in the list file, which is
+// the caller's, and the account of the run lies in the library's own folder. Clean removes what
+// the run left there.
 #include "include/plmr_data_conv.h"
 
 #include <new>
@@ -8,7 +10,6 @@
 
 #include "extraction/extraction_context.h"
 #include "extraction/extraction_windows.h"
-#include "extraction/made_work_folders.h"
 #include "extraction/path_helpers.h"
 #include "extraction/run_account_file.h"
 #include "platform/env.h"
@@ -54,18 +55,11 @@ int RunStart(const char* listFilePath) {
   std::unique_ptr<PhotoBoxListDialog> dialog = windows.CreateListDialog(context.photoBoxFiles);
   if (!dialog->RunModal()) return ListCancelled;
   // The dialog's own order: discovery's, then the files added, as added. Every box goes on in its
-  // full form, which its lines, its work folder and the clean-up log then share: the converter
-  // cuts the lines at backslashes and would pass over a box spelled with slashes or doubled
-  // separators without a word.
+  // full form, which its lines and the account then share: the converter cuts the lines at
+  // backslashes and would pass over a box spelled with slashes or doubled separators without a
+  // word.
   context.photoBoxFiles.clear();
   for (const std::string& path : dialog->Paths()) context.photoBoxFiles.push_back(FullPath(path));
-  // What an earlier run that ended abruptly left beside the photo boxes goes first: its work
-  // folders would otherwise pass for folders of the user's, and its log is about to be replaced.
-  ExtractionContext().CleanWorkAreas();
-  MadeWorkFolders::OfThisProcess().BeginRun();
-  // The log only serves a later run after this one ends abruptly: Clean in this process goes by
-  // what the run made. A log that cannot be written stops nothing.
-  context.WriteCleanupLog();
   RemoveRunAccount();
 
   // Destroyed before the dialog, so that the window it disabled is enabled again first.
@@ -96,10 +90,11 @@ int Start(const char* listFilePath) {
   }
 }
 
+// The program takes the account right after Start; what it has not taken goes here, so that no
+// account outlives its run.
 int Clean(void) {
   try {
-    extraction::ExtractionContext context;
-    return context.CleanWorkAreas();
+    return extraction::RemoveRunAccount() ? 1 : 0;
   } catch (...) {
     return 0;
   }

@@ -1,7 +1,6 @@
 // Where a record name of a photo-box file leads. The names come from files of unknown origin and
-// are joined to the photo-box folder to name a picture and a record text file, so a name must
-// not lead out of that folder. Such a name names no picture: it gets no record text file and no
-// list line.
+// are joined to the photo-box folder to name a picture, so a name must not lead out of that
+// folder. Such a name names no picture: it gets no list line.
 #ifndef EXTRACTION_RECORD_NAME_H_
 #define EXTRACTION_RECORD_NAME_H_
 

@@ -16,8 +16,12 @@ std::optional<std::string> AccountFolder() {
 
 }  // namespace
 
-void RemoveRunAccount() {
-  if (auto folder = AccountFolder()) platform::env().RemoveFile(*folder + run_account::kFileName);
+bool RemoveRunAccount() {
+  auto folder = AccountFolder();
+  if (!folder) return true;
+  std::string path = *folder + run_account::kFileName;
+  platform::Env& env = platform::env();
+  return env.RemoveFile(path) || !env.GetAttributes(path);
 }
 
 void WriteRunAccount(const std::vector<std::string>& photoBoxFiles,
@@ -29,7 +33,6 @@ void WriteRunAccount(const std::vector<std::string>& photoBoxFiles,
   }
   std::string text = run_account::Format(extracted);
   platform::Env& env = platform::env();
-  // The clean-up log has made the folder already; this is for a log that could not be written.
   env.MakeFolderPath(*folder);
   std::string path = *folder + run_account::kFileName;
   auto file = env.OpenFile(path, platform::OpenMode::kCreate);

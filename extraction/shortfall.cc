@@ -26,8 +26,6 @@ const char* ShortfallText(Shortfall shortfall) {
       return "comment file damaged";
     case Shortfall::kCommentSharesFile:
       return "comment shares its file with another picture's";
-    case Shortfall::kCommentInSubFolder:
-      return "comment of a picture in a sub-folder";
   }
   return "unknown";
 }

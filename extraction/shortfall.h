@@ -21,8 +21,6 @@ enum class Shortfall {
   // The destination keeps one comment file per picture name without its extension, so of two
   // pictures such as IMG_0001.JPG and IMG_0001.CR2 in one album only one comment survives.
   kCommentSharesFile,
-  // The work area holds the comments of the photo box's own folder only.
-  kCommentInSubFolder,
 };
 
 bool IsLoss(Shortfall shortfall);

@@ -1,8 +1,8 @@
 // The list file that the extraction leaves, read as the driver reads it: split into lines, each
 // line taken by the album table builder or skipped, the pictures grouped into albums by folder
-// with their comments from the work folders. Whatever the file holds, every picture taken lands
-// in the one album of its folder, and a comment is only ever the text of its record file.
-// Paths are read with backslashes alone (a slash separates as a backslash does).
+// with the comments their lines carry. Whatever the file holds, every picture taken lands in the
+// one album of its folder, and a comment is only ever the text a line carries. Paths are read
+// with backslashes alone (a slash separates as a backslash does).
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -11,40 +11,20 @@
 
 #include "converter/album_table_builder.h"
 #include "fuzz/fuzz_folder.h"
-#include "platform/env.h"
+#include "include/carried_comment.h"
 #include "runtime/text_functions.h"
 
 namespace {
 
 using fuzzing::Check;
 
-// Work folders with record text files, which lines of the seeds name.
-void MakeRecordTexts() {
-  using namespace std::string_literals;
-  static bool made = [] {
-    fuzzing::WriteBytes("C:\\Box\\_tmp\\a.jpg.txt", "first line\r\nsecond line"s);
-    fuzzing::WriteBytes("C:\\Box\\_tmp\\b.jpg.txt", "stops at a zero\0 byte"s);
-    // A folder whose name ends in a trail byte 0x5C.
-    fuzzing::WriteBytes("C:\\Box\\\x95\x5c\\_tmp\\c.jpg.txt", "\x8e\xca\x90\x5e"s);
-    return true;
-  }();
-  (void)made;
-}
-
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-// What a record text file gives as a comment: its text up to the first zero byte.
-std::string CommentFileText(const std::string& path) {
-  std::string bytes = fuzzing::ReadBytes(path);
-  return bytes.substr(0, bytes.find('\0'));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  MakeRecordTexts();
   // The driver reads the file into a buffer with a terminating zero.
   std::string text(reinterpret_cast<const char*>(data), size);
   QV::StringArray lines(1000, 1000);
@@ -72,10 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "a picture is in the album of another folder");
       Check(path == folder + picture.fileName.Text(), "a picture's name is not its path's end");
       if (!picture.comment.IsAbsent()) {
-        std::string record = folder + "_tmp\\" + picture.fileName.Text() + ".txt";
-        Check(platform::env().GetAttributes(record).has_value(), "a comment without a file");
-        Check(CommentFileText(record) == picture.comment.Text(),
-              "a comment is not its file's text");
+        std::string carried(picture.comment.Text(), static_cast<size_t>(picture.comment.Length()));
+        Check(text.find("\t" + carried_comment::Escape(carried)) != std::string::npos,
+              "a comment is no line's text");
       }
     }
   }

@@ -1,9 +1,10 @@
 // A whole migration, extraction and conversion, of photo boxes whose folder and record names the
 // input spells, over a file system that judges every operation that writes, creates, renames or
 // deletes by the place Windows would resolve it to (recording_file_system.h). The run may touch
-// the photo boxes' work folders, the clean-up log and the account beside it, the list file, the
-// new category folder, the destination's two settings files and its report in the user's
-// documents folder; any other place is a fault, whatever the run reports.
+// the program's own folder of records in the user's application data, the list file, the new
+// category folder, the destination's two settings files and its report in the user's documents
+// folder; any other place is a fault, whatever the run reports. Above all, nothing in or below a
+// photo box's folder may be written, renamed, deleted or made: the photo boxes are only read.
 //
 // The input is lines; the first byte of each says what it is, the rest is a name relative to
 // the folder of all boxes, or to the last box's folder:
@@ -25,7 +26,6 @@
 #include "converter/conversion_driver.h"
 #include "converter/extraction_library.h"
 #include "extraction/extraction_context.h"
-#include "extraction/work_area.h"
 #include "fuzz/fuzz_folder.h"
 #include "fuzz/recording_file_system.h"
 #include "include/plmr_data_conv.h"
@@ -167,7 +167,6 @@ class InputLibrary : public QV::ExtractionLibrary {
   int Start(const char* listFilePath) override {
     extraction::ExtractionContext context;
     context.photoBoxFiles = boxes_;
-    if (context.WriteCleanupLog() == 0) return SourceError;
     for (const std::string& box : boxes_) {
       if (!context.ExtractPhotoBox(box)) return SourceError;
     }
@@ -223,7 +222,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       LayBoxes(std::string_view(reinterpret_cast<const char*>(data), size));
 
   fuzzing::RecordingFileSystem files(platform::env());
-  for (const std::string& path : paths) files.AllowFolder(extraction::WorkFolderOf(path));
   std::string appData =
       *platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
   files.AllowFolder(appData + kLogFolder);

@@ -1,9 +1,8 @@
-// A comment carried in the list file itself, for a picture whose photo box has no work folder
-// of the run's own to hold its record text file: the folder "_tmp" beside the box was there
-// before the run (the user's, or a link), or the text could not be written into it. The run
-// never writes into a folder it did not make, and the comment must not be lost either.
+// A comment carried in the list file: every picture's comment travels in the picture's own line,
+// so that nothing is ever written beside the user's photo boxes.
 //
-// List line: 2,<full path of the picture> TAB <comment, escaped> CR LF
+// A picture with a comment:     2,<full path of the picture> TAB <comment, escaped> CR LF
+// A picture without a comment:  0,<full path of the picture> CR LF
 //
 // The escape works byte by byte, so that a double-byte character whose trail byte is 0x5C comes
 // back exactly: a backslash becomes "\\", CR "\r", LF "\n", TAB "\t". No raw CR, LF or TAB is
@@ -19,6 +18,7 @@
 namespace carried_comment {
 
 inline constexpr char kFlag = '2';
+inline constexpr char kPlainFlag = '0';
 inline constexpr char kSeparator = '\t';
 
 inline std::string Escape(std::string_view comment) {

@@ -23,12 +23,13 @@ enum StartResult {
   ExtractionCancelled = 3,  // the user cancelled; list file holds the lines gathered so far
 };
 
-// Finds the photo boxes, lets the user confirm the list, extracts every photo box into the work
-// folder beside it and writes the list file at listFilePath. Returns a StartResult.
+// Finds the photo boxes, lets the user confirm the list, reads every photo box and writes the list
+// file at listFilePath: a line per picture, with its comment. Writes nothing beside the photo
+// boxes. Returns a StartResult.
 PLMR_DATA_CONV_API int Start(const char* listFilePath);
 
-// Removes the work folders that the last confirmed Start left. 1 when the clean-up log was read,
-// 0 when there was none to read.
+// Removes what the last Start left in the library's own folder and the caller has not taken (the
+// account of the run). 1 when nothing of it is left, 0 when a file stays.
 PLMR_DATA_CONV_API int Clean(void);
 
 #ifdef __cplusplus

@@ -1,5 +1,5 @@
-// The extraction's account of a run, which the library leaves for the program beside its
-// clean-up log: the photo boxes the user confirmed, in processing order, how far each got, how
+// The extraction's account of a run, which the library leaves for the program in its own
+// folder: the photo boxes the user confirmed, in processing order, how far each got, how
 // many list lines it gave, and each record that gave no line with the reason. The program
 // reads it right after Start, removes it, and tells the user from it which photo box could
 // not be read and what did not come over.

@@ -16,7 +16,6 @@ using QV::QV_String;
 using testing_support::MakeFolders;
 using testing_support::ScratchFolder;
 using testing_support::Show;
-using testing_support::WriteFileBytes;
 
 // The table in one line per picture: "album title|source folder|file name|comment".
 std::vector<std::string> Describe(const AlbumTable& table) {
@@ -34,10 +33,6 @@ std::vector<std::string> Describe(const AlbumTable& table) {
 TEST(AlbumTableBuilder, LineRules) {
   ScratchFolder dir;
   const std::string box = dir / "Box";
-  MakeFolders(box + "\\_tmp");
-  WriteFileBytes(box + "\\_tmp\\with.jpg.txt", "kept\r\nwhole");
-  WriteFileBytes(box + "\\_tmp\\zero.jpg.txt", std::string("up to\0here", 10));
-  WriteFileBytes(box + "\\_tmp\\flag0.jpg.txt", "not read");
   // "ソ" (83 5C) ends the folder name with a trail byte 0x5C, which is no separator.
   const std::string kanji = dir / "\x83\x5c";
   MakeFolders(kanji);
@@ -47,18 +42,14 @@ TEST(AlbumTableBuilder, LineRules) {
     std::string row;  // "" when the line is skipped
   };
   const Case cases[] = {
-      {"1," + box + "\\with.jpg", "Box|" + box + "\\|with.jpg|kept\r\nwhole"},
-      {"1," + box + "\\zero.jpg", "Box|" + box + "\\|zero.jpg|up to"},
       {"0," + box + "\\flag0.jpg", "Box|" + box + "\\|flag0.jpg|<absent>"},
-      {"1," + box + "\\missing.jpg", "Box|" + box + "\\|missing.jpg|<absent>"},
-      {"01," + box + "\\with.jpg", "Box|" + box + "\\|with.jpg|<absent>"},
-      // A comment carried in the line, escaped; the record text file is not read then.
+      // The comment carried in the line, escaped.
       {"2," + box + "\\with.jpg\tcarried\\r\\n\x83\x5C\x5C\\t",
        "Box|" + box + "\\|with.jpg|carried\r\n\x83\x5C\t"},
       {"2," + box + "\\with.jpg\t", "Box|" + box + "\\|with.jpg|"},
       {"2," + box + "\\with.jpg", ""},
       {"2," + box + "\\with.jpg\tan escape \\q never written", ""},
-      {"1," + kanji + "\\k.jpg", "\x83\x5c|" + kanji + "\\|k.jpg|<absent>"},
+      {"0," + kanji + "\\k.jpg", "\x83\x5c|" + kanji + "\\|k.jpg|<absent>"},
       {"0,C:\\A,B\\p,q.jpg", "A,B|C:\\A,B\\|p,q.jpg|<absent>"},
       // A picture in a drive's root: its album is titled with the drive.
       {"0,C:\\root.jpg", "C:|C:\\|root.jpg|<absent>"},
@@ -67,7 +58,7 @@ TEST(AlbumTableBuilder, LineRules) {
       {"0,Box\\p.jpg", ""},
       {"0,1:\\p.jpg", ""},
       // A slash separates as a backslash does.
-      {"1," + dir / "Box/with.jpg", "Box|" + box + "\\|with.jpg|kept\r\nwhole"},
+      {"0," + dir / "Box/with.jpg", "Box|" + box + "\\|with.jpg|<absent>"},
       {"0,C:\\Box\\sub/x.jpg", "sub|C:\\Box\\sub\\|x.jpg|<absent>"},
       {"2,C:/Box/sub/x.jpg\ta/b", "sub|C:\\Box\\sub\\|x.jpg|a/b"},  // not in the comment
       {"0,C:/\x83\x5c/p.jpg", "\x83\x5c|C:\\\x83\x5c\\|p.jpg|<absent>"},
@@ -76,7 +67,7 @@ TEST(AlbumTableBuilder, LineRules) {
       {"0,C:\\Photos\\Box\\", ""},
       {"0,C:\\Photos\\\x83\x5c", "Photos|C:\\Photos\\|\x83\x5c|<absent>"},
       {"0,C:\\Box\\\\p.jpg", ""},
-      {"1,", ""},
+      {"0,", ""},
       {",C:\\Box\\p.jpg", ""},
       {"no comma", ""},
       {"", ""},
@@ -88,6 +79,34 @@ TEST(AlbumTableBuilder, LineRules) {
     if (!c.row.empty()) expected.push_back(c.row);
     EXPECT_EQ(Describe(builder.Build()), expected) << c.line;
   }
+}
+
+// A line whose comment does not come back whole, or whose flag no list file of this program
+// holds, is a comment lost: the run must not go on as though everything had been read.
+TEST(AlbumTableBuilder, ACommentThatCannotBeReadIsNoticed) {
+  for (const char* line : {"1,C:\\Box\\p.jpg", "01,C:\\Box\\p.jpg", "2,C:\\Box\\p.jpg",
+                           "2,C:\\Box\\p.jpg\tbad \\q escape"}) {
+    AlbumTableBuilder builder;
+    EXPECT_FALSE(builder.AddLine(QV_String(line))) << line;
+    EXPECT_FALSE(builder.AllCommentsRead()) << line;
+  }
+  AlbumTableBuilder builder;
+  EXPECT_TRUE(builder.AddLine(QV_String("2,C:\\Box\\p.jpg\tfine")));
+  EXPECT_TRUE(builder.AllCommentsRead());
+}
+
+// Two records of one picture (two photo boxes of one folder) name one file: the later comment is
+// the picture's. A name that differs in letter case is another line's picture with its own
+// comment; whether the two can both be kept is the album store's to say.
+TEST(AlbumTableBuilder, TheLastCommentOfOnePictureIsItsComment) {
+  AlbumTableBuilder builder;
+  for (const char* line : {"2,C:\\Box\\a.jpg\tfirst", "0,C:\\Box\\a.jpg", "2,C:\\Box\\A.JPG\tcase",
+                           "2,C:\\Box\\a.jpg\tlast"}) {
+    EXPECT_TRUE(builder.AddLine(QV_String(line))) << line;
+  }
+  EXPECT_EQ(Describe(builder.Build()),
+            (std::vector<std::string>{"Box|C:\\Box\\|a.jpg|last", "Box|C:\\Box\\|a.jpg|<absent>",
+                                      "Box|C:\\Box\\|A.JPG|case", "Box|C:\\Box\\|a.jpg|last"}));
 }
 
 TEST(AlbumTableBuilder, GroupsByFolderInOrderOfFirstAppearance) {

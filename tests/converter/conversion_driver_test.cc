@@ -11,6 +11,7 @@
 
 #include "albumstore/album_file.h"
 #include "albumstore/comment_file.h"
+#include "include/carried_comment.h"
 #include "include/plmr_data_conv.h"
 #include "platform/env.h"
 #include "runtime/dlg_progress.h"
@@ -65,17 +66,18 @@ class ConversionDriverTest : public ::testing::Test {
                        extraMessages);
   }
 
-  // A picture in the source, with its record text file when comment is given.
-  std::string Picture(const std::string& folder, const std::string& name,
-                      std::optional<std::string> comment = std::nullopt) {
+  // A picture in the source.
+  std::string Picture(const std::string& folder, const std::string& name) {
     std::string box = dir_ / folder;
     MakeFolders(box);
     WriteFileBytes(box + "\\" + name, "picture " + name);
-    if (comment) {
-      MakeFolders(box + "\\_tmp");
-      WriteFileBytes(box + "\\_tmp\\" + name + ".txt", *comment);
-    }
     return box + "\\" + name;
+  }
+  // The list line of a picture, with its comment carried in it when there is one.
+  static std::string Line(const std::string& picture,
+                          std::optional<std::string> comment = std::nullopt) {
+    if (!comment) return "0," + picture + "\r\n";
+    return "2," + picture + "\t" + carried_comment::Escape(*comment) + "\r\n";
   }
 
   // Start writes this list file and an account of photo boxes that gave their every record a
@@ -107,11 +109,12 @@ class ConversionDriverTest : public ::testing::Test {
 };
 
 TEST_F(ConversionDriverTest, BuildsRegistersAndCleansUp) {
-  std::string a = Picture("Box\\2019", "a.jpg", "first comment\r\nsecond line");
+  std::string a = Picture("Box\\2019", "a.jpg");
   std::string b = Picture("Box\\2019", "b.jpg");
-  std::string c = Picture(std::string("Box\\") + kSakura, "c.jpg", "not listed as commented");
-  std::string d = Picture("Box\\2019", "d.jpg", "on two boxes' lines");
-  StartGives(Completed, "1," + a + "\r\n0," + b + "\r\n0," + c + "\r\n1," + d + "\r\n");
+  std::string c = Picture(std::string("Box\\") + kSakura, "c.jpg");
+  std::string d = Picture("Box\\2019", "d.jpg");
+  StartGives(Completed, Line(a, "first comment\r\nsecond line") + Line(b) + Line(c) +
+                            Line(d, "on two boxes' lines"));
 
   EXPECT_TRUE(Run());
 
@@ -131,9 +134,9 @@ TEST_F(ConversionDriverTest, BuildsRegistersAndCleansUp) {
   EXPECT_EQ(Show(comment), "first comment\r\nsecond line");
   EXPECT_TRUE(Exists(first + "\\d.fzt"));
   EXPECT_FALSE(Exists(first + "\\b.fzt"));
-  EXPECT_FALSE(Exists(second + "\\c.fzt")) << "flag 0: the record text file is not read";
+  EXPECT_FALSE(Exists(second + "\\c.fzt"));
 
-  // Registered, the user told, the work area and the list file gone.
+  // Registered, the user told, the list file gone.
   std::string categoryFile = dir_ / "data\\Category.ini";
   EXPECT_EQ(Show(QV::ReadIniString("DATA", "IDTBL", categoryFile.c_str())), "0");
   EXPECT_EQ(Show(QV::ReadIniString("ID00000", "TITLE", categoryFile.c_str())), "Imported");
@@ -196,7 +199,7 @@ TEST_F(ConversionDriverTest, AFailedWorkerRemovesTheCategoryFolder) {
   };
   const Case cases[] = {
       {"empty list file", "", "no pictures"},
-      {"no line passes the rules", "1,\\root.jpg\r\n1,root.jpg\r\nnonsense\r\n", "no pictures"},
+      {"no line passes the rules", "0,\\root.jpg\r\n0,root.jpg\r\nnonsense\r\n", "no pictures"},
       {"a listed picture is missing", "0," + a + "\r\n0," + (dir_ / "Box\\gone.jpg") + "\r\n",
        "failed"},
   };
@@ -458,7 +461,7 @@ TEST_F(ConversionDriverTest, TheRoomIsCheckedBeforeAnythingIsMade) {
                      "ERR_DSTNOROOM=need %s, free %s\r\n");
   std::string big = Picture("Box\\2019", "big.jpg");
   WriteFileBytes(big, std::string(3 * 1024 * 1024, 'x'));
-  StartGives(Completed, "1," + big + "\r\n0," + Picture("Box\\2019", "b.jpg") + "\r\n");
+  StartGives(Completed, Line(big) + Line(Picture("Box\\2019", "b.jpg")));
   {
     VolumeWithRoom small(2 * 1024 * 1024);
     EXPECT_FALSE(Run());

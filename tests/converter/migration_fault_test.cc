@@ -1,9 +1,10 @@
 // A fault at every step of a whole migration: start-up, the real extraction (discovery, the list
-// dialog, the work area, clean-up), the driver and the album worker under its progress window,
+// dialog, the list file, Clean), the driver and the album worker under its progress window,
 // over a small installation. The run is repeated with each file-system operation failing in
 // turn, and with each write cut short as on a full disk. Whatever fails, the user's pictures and
 // photo boxes stay as they were, the migration is either complete and registered or leaves no
-// trace in the destination, no work folder stays behind, and the user is told what happened.
+// trace in the destination, nothing is written beside the photo boxes, and the user is told
+// what happened.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -111,8 +112,8 @@ class WholeMigration : public ::testing::Test {
     Box(photos + kSakura + "\\box.xpb", {PictureSlot{kSoftPicture, kJapaneseComment},
                                          PictureSlot{"gone.jpg", "its picture is missing"}});
     Box(photos + "Travel\\trip.xpb", {PictureSlot{"beach.jpg", "sun"}});
-    // A folder of the user's that bears the work folder's name: a picture, notes named like the
-    // record text file of a picture beside it, and a photo box of its own.
+    // A folder of the user's named "_tmp", as the extraction's work folders once were: a picture,
+    // notes named like a comment's text file of a picture beside it, and a photo box of its own.
     Box(photos + "Travel\\_tmp\\kept.xpb", {PictureSlot{"keep.jpg", "kept in _tmp"}});
     WriteFileBytes(photos + "Travel\\_tmp\\beach.jpg.txt", "the user's notes");
     if (everyKind_) {
@@ -245,7 +246,7 @@ class WholeMigration : public ::testing::Test {
   void Check(const Outcome& run, const std::string& name) {
     SCOPED_TRACE(name + " (" + run.faultyStep + ")");
     EXPECT_TRUE(run.sources == sourcesBefore_)
-        << "the sources changed or a work folder stayed:\n"
+        << "the sources changed:\n"
         << testing_support::TreeDifferences(sourcesBefore_, run.sources);
     // The system's profile reader answers a file it cannot read with the default, as it answers
     // a missing key: the run then goes the way the settings or the category file say when the key
@@ -282,9 +283,11 @@ class WholeMigration : public ::testing::Test {
       } else {
         EXPECT_EQ(plain[1].rfind(kNotChecked, 0), 0u) << plain[1];
       }
-      if (run.faultyStep.find("account.log") == std::string::npos) {
-        EXPECT_TRUE(accounted) << "the account was lost to another fault";
-      }
+      // The account is lost only with its file or the folder it goes in.
+      bool accountFault =
+          run.faultyStep.find("account.log") != std::string::npos ||
+          run.faultyStep.find("folder path " + root_ + "AppData\\Kaltor") != std::string::npos;
+      if (!accountFault) EXPECT_TRUE(accounted) << "the account was lost to another fault";
       bool written = plain.size() == 1 ||
                      plain[1].find("\n" + root_ + "Documents\\" + kReportName) != std::string::npos;
       EXPECT_EQ(run.reports.size(), written ? 1u : 0u) << plain.back();
@@ -340,7 +343,7 @@ TEST_F(WholeMigration, AFaultAtAnyStepLosesNothingAndIsReported) {
   ASSERT_EQ(clean.found.size(), 5u);
   clean_ = clean.found;
   cleanRuns_[clean_] = clean;
-  // Three albums (two boxes share one folder), four commented pictures, no work folder left.
+  // Three albums (two boxes share one folder), four commented pictures.
   EXPECT_TRUE(clean.destination.count("Albrix Data\\a00001\\a00002\\DCIM\\100QVIMG\\beach.jpg"));
   EXPECT_TRUE(clean.destination.count(std::string("Albrix Data\\a00001\\a00001\\") +
                                       "\x83\x5c\x83\x74\x83\x67.fzt"));

@@ -230,7 +230,6 @@ TEST(SpelledPhotoBoxFolders, ADrivesRootGivesAnAlbumTitledWithTheDrive) {
                                    PictureSlot{"sub/deeper.jpg", std::nullopt}});
     machine.Settings({listed});
     Migration migration = machine.Migrate();
-    EXPECT_EQ(testing_support::TreeOf(root).count("_tmp\\"), 0u) << "the work folder stayed";
     testing_support::RemoveFolderTree(root);
     return migration;
   };

@@ -23,7 +23,7 @@ using testing_support::ScratchFolder;
 using testing_support::WritePhotoBox;
 using testing_support::WritePicture;
 
-// One picture as a line: "<album title>|<album folder>|<file name>|<comment>|<sub-folder>", with
+// One picture as a line: "<album title>|<album folder>|<file name>|<comment>", with
 // the scratch folder's path cut off the folder, so that a table can list what it expects.
 std::vector<std::string> PictureLines(const CollectionContents& contents, const std::string& root) {
   std::vector<std::string> lines;
@@ -32,8 +32,7 @@ std::vector<std::string> PictureLines(const CollectionContents& contents, const 
         album.folder.rfind(root, 0) == 0 ? album.folder.substr(root.size()) : album.folder;
     for (const auto& picture : album.pictures) {
       EXPECT_EQ(picture.path, album.folder + picture.fileName);
-      lines.push_back(album.title + "|" + folder + "|" + picture.fileName + "|" + picture.comment +
-                      (picture.commentFromSubFolder ? "|sub" : ""));
+      lines.push_back(album.title + "|" + folder + "|" + picture.fileName + "|" + picture.comment);
     }
   }
   return lines;
@@ -72,13 +71,13 @@ TEST(CollectionContents, PlacesEachPictureInTheAlbumOfItsFolder) {
        {{"Box\\a.xpb", {PictureSlot{"sub/x.jpg", "one"}, PictureSlot{"sub\\y.jpg", "two"}}}},
        {"Box\\sub\\x.jpg", "Box\\sub\\y.jpg"},
        {"Box\\a.xpb"},
-       {"sub|Box\\sub\\|x.jpg|one|sub", "sub|Box\\sub\\|y.jpg|two|sub"},
+       {"sub|Box\\sub\\|x.jpg|one", "sub|Box\\sub\\|y.jpg|two"},
        {}},
       {"a name that is a file of its own folder after all",
        {{"Box\\a.xpb", {PictureSlot{"./p.jpg", "dot"}, PictureSlot{"sub\\..x.jpg", "dots"}}}},
        {"Box\\p.jpg", "Box\\sub\\..x.jpg"},
        {"Box\\a.xpb"},
-       {"Box|Box\\|p.jpg|dot", "sub|Box\\sub\\|..x.jpg|dots|sub"},
+       {"Box|Box\\|p.jpg|dot", "sub|Box\\sub\\|..x.jpg|dots"},
        {}},
       {"records that name no picture",
        {{"Box\\a.xpb",

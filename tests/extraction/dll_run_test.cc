@@ -1,7 +1,7 @@
 // The real PLMRDataConv.dll, linked at load time as the converter links it: its exports are
 // found by name; Start finds a test installation through the real registry, shows its real list
-// dialog, where a driver presses Enter as a person would, and leaves the work area; Clean removes
-// what the clean-up log in the user's real application-data folder names.
+// dialog, where a driver presses Enter as a person would, and writes the list file; Clean removes
+// the account that it left in the user's real application-data folder.
 // clang-format off
 #include <windows.h>
 // clang-format on
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "include/plmr_data_conv.h"
+#include "include/run_account.h"
 #include "platform/env.h"
 #include "tests/extraction/photo_box_files.h"
 #include "tests/extraction/test_installation.h"
@@ -30,27 +31,9 @@ TEST(PlmrDataConvDll, ExportsStartAndCleanByName) {
   EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(dll, "Clean")), reinterpret_cast<void*>(&Clean));
 }
 
-TEST(PlmrDataConvDll, CleanRemovesTheWorkFoldersTheLogNames) {
+std::string AccountPath() {
   auto appData = platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
-  ASSERT_TRUE(appData);
-  std::string log = *appData + "\\Kaltor\\Melvato\\cleanup.log";
-  platform::env().RemoveFile(log);
-  EXPECT_EQ(Clean(), 0);
-
-  ScratchFolder dir;
-  testing_support::MakeFolders(dir / "Box\\_tmp");
-  testing_support::WriteFileBytes(dir / "Box\\_tmp\\pic.jpg.txt", "comment");
-  testing_support::MakeFolders(*appData + "\\Kaltor\\Melvato");
-  testing_support::WriteFileBytes(log, dir / "Box\\box.xpb\r\n");
-  EXPECT_EQ(Clean(), 1);
-  EXPECT_FALSE(Exists(dir / "Box\\_tmp"));
-  EXPECT_FALSE(Exists(log));
-  EXPECT_EQ(Clean(), 0);
-}
-
-std::string CleanupLogPath() {
-  auto appData = platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
-  return appData.value_or("") + "\\Kaltor\\Melvato\\cleanup.log";
+  return appData.value_or("") + run_account::kFolder + run_account::kFileName;
 }
 
 TEST(PlmrDataConvDll, StartFindsTheInstallationAndEnterInTheListDialogStartsIt) {
@@ -68,7 +51,6 @@ TEST(PlmrDataConvDll, StartFindsTheInstallationAndEnterInTheListDialogStartsIt) 
   }
   testing_support::TestRegistry registry(
       testing_support::Regedit4({{"Software\\QRV\\PLMPBox\\path", {{"Install Path", install}}}}));
-  platform::env().RemoveFile(CleanupLogPath());
 
   // The driver reads the dialog and presses Enter; should anything fail, it cancels, so that
   // Start returns and the test reports instead of hanging.
@@ -91,13 +73,11 @@ TEST(PlmrDataConvDll, StartFindsTheInstallationAndEnterInTheListDialogStartsIt) 
   // Shown sorted; processed in the order of discovery.
   EXPECT_EQ(shown, (std::vector<std::string>{dir / "A\\box.xpb", dir / "B\\box.xpb"}));
   EXPECT_EQ(testing_support::ReadFileBytes(dir / "list.txt"),
-            "1," + dir / "B\\pic.jpg\r\n" + "1," + dir / "A\\pic.jpg\r\n");
-  EXPECT_EQ(testing_support::ReadFileBytes(dir / "A\\_tmp\\pic.jpg.txt"), "comment A");
-  EXPECT_EQ(testing_support::ReadFileBytes(CleanupLogPath()),
-            dir / "B\\box.xpb\r\n" + dir / "A\\box.xpb\r\n");
+            "2," + dir / "B\\pic.jpg\tcomment B\r\n" + "2," + dir / "A\\pic.jpg\tcomment A\r\n");
+  // Clean removes the account that no program took.
+  EXPECT_TRUE(Exists(AccountPath()));
   EXPECT_EQ(Clean(), 1);
-  EXPECT_FALSE(Exists(dir / "A\\_tmp"));
-  EXPECT_FALSE(Exists(dir / "B\\_tmp"));
+  EXPECT_FALSE(Exists(AccountPath()));
 }
 
 }  // namespace

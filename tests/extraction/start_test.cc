@@ -1,5 +1,5 @@
-// Start and Clean with scripted windows: the phases, the result codes, the list file, the
-// clean-up log and the work folders they leave.
+// Start and Clean with scripted windows: the phases, the result codes, the list file and the
+// account they leave, and the photo boxes' folders exactly as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "tests/extraction/scripted_extraction_windows.h"
 #include "tests/extraction/test_installation.h"
 #include "tests/extraction/test_registry.h"
+#include "tests/support/folder_tree.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -21,16 +22,18 @@ using testing_support::PictureSlot;
 using testing_support::ReadFileBytes;
 using testing_support::ScratchFolder;
 using testing_support::ScriptedExtractionWindows;
+using testing_support::TreeDifferences;
+using testing_support::TreeOf;
 using testing_support::WriteFileBytes;
 using Events = std::vector<std::string>;
 
-// Three photo boxes in three folders, no edition installed (so discovery finds nothing and the
-// user adds the boxes), and the user's application data in the scratch folder.
+// Three photo boxes in three folders below "Boxes", no edition installed (so discovery finds
+// nothing and the user adds the boxes), and the user's application data in the scratch folder.
 class StartRun : public testing::Test {
  protected:
   StartRun() : appData_(dir_ / "AppData") {
     for (std::string name : {"A", "B", "C"}) {
-      std::string folder = dir_ / name + "\\";
+      std::string folder = dir_ / "Boxes\\" + name + "\\";
       testing_support::MakeFolders(folder);
       testing_support::WritePicture(folder + "one.jpg");
       testing_support::WritePicture(folder + "two.jpg");
@@ -39,17 +42,16 @@ class StartRun : public testing::Test {
       boxes_.push_back(folder + "box.xpb");
     }
     WriteFileBytes(listFile(), "the caller's");
+    boxesBefore_ = TreeOf(dir_ / "Boxes\\");
   }
 
   std::string listFile() const { return dir_ / "list.txt"; }
   std::string LinesOf(const std::string& folderName) const {
-    std::string folder = dir_ / folderName + "\\";
-    return "1," + folder + "one.jpg\r\n0," + folder + "two.jpg\r\n";
+    std::string folder = dir_ / "Boxes\\" + folderName + "\\";
+    return "2," + folder + "one.jpg\ttext " + folderName + "\r\n0," + folder + "two.jpg\r\n";
   }
-  std::string LogOf(const std::vector<std::string>& files) const {
-    std::string text;
-    for (const std::string& file : files) text += file + "\r\n";
-    return text;
+  std::string ChangesToTheBoxes() const {
+    return TreeDifferences(boxesBefore_, TreeOf(dir_ / "Boxes\\"));
   }
   void StartWithBoxes() { windows_.QueueListAnswer({true, {}, boxes_}); }
 
@@ -57,6 +59,7 @@ class StartRun : public testing::Test {
   AppDataIn appData_;
   ScriptedExtractionWindows windows_;
   std::vector<std::string> boxes_;
+  testing_support::FolderTree boxesBefore_;
 };
 
 TEST_F(StartRun, CompletesWithEveryConfirmedPhotoBox) {
@@ -67,8 +70,12 @@ TEST_F(StartRun, CompletesWithEveryConfirmedPhotoBox) {
   EXPECT_EQ(windows_.events(),
             (Events{"list", "progress", "step 33%", "step 66%", "step 99%", "closed"}));
   EXPECT_EQ(ReadFileBytes(listFile()), LinesOf("A") + LinesOf("B") + LinesOf("C"));
-  EXPECT_EQ(ReadFileBytes(dir_ / "B\\_tmp\\one.jpg.txt"), "text B");
-  EXPECT_EQ(ReadFileBytes(appData_.LogPath()), LogOf(boxes_));
+  EXPECT_EQ(ChangesToTheBoxes(), "");
+  // The account is the program's to take; what it leaves, Clean removes.
+  EXPECT_TRUE(Exists(appData_.AccountPath()));
+  EXPECT_EQ(Clean(), 1);
+  EXPECT_FALSE(Exists(appData_.AccountPath()));
+  EXPECT_EQ(Clean(), 1);
 }
 
 TEST_F(StartRun, CancelledListWritesNothing) {
@@ -76,8 +83,8 @@ TEST_F(StartRun, CancelledListWritesNothing) {
   EXPECT_EQ(Start(listFile().c_str()), ListCancelled);
   EXPECT_EQ(windows_.events(), Events{"list"});
   EXPECT_EQ(ReadFileBytes(listFile()), "the caller's");
-  EXPECT_FALSE(Exists(appData_.LogPath()));
-  EXPECT_FALSE(Exists(dir_ / "A\\_tmp"));
+  EXPECT_FALSE(Exists(appData_.AccountPath()));
+  EXPECT_EQ(ChangesToTheBoxes(), "");
 }
 
 TEST_F(StartRun, CancelDuringTheLastPhotoBoxStillWritesEveryLine) {
@@ -96,22 +103,17 @@ TEST_F(StartRun, CancelAfterTheFirstPhotoBoxWritesItsLinesOnly) {
   EXPECT_EQ(windows_.events(),
             (Events{"list", "progress", "step 33%", "cancelled message", "closed"}));
   EXPECT_EQ(ReadFileBytes(listFile()), LinesOf("A"));
-  EXPECT_FALSE(Exists(dir_ / "B\\_tmp"));
-  EXPECT_EQ(ReadFileBytes(appData_.LogPath()), LogOf(boxes_));  // the whole confirmed list
+  EXPECT_EQ(ChangesToTheBoxes(), "");
 }
 
 TEST_F(StartRun, APhotoBoxThatCannotBeOpenedStopsTheRun) {
   WriteFileBytes(boxes_[1], "damaged");
+  boxesBefore_ = TreeOf(dir_ / "Boxes\\");
   StartWithBoxes();
   EXPECT_EQ(Start(listFile().c_str()), SourceError);
   EXPECT_EQ(windows_.events(), (Events{"list", "progress", "step 33%", "closed"}));
   EXPECT_EQ(ReadFileBytes(listFile()), "the caller's");
-  EXPECT_EQ(ReadFileBytes(dir_ / "A\\_tmp\\one.jpg.txt"), "text A");
-  EXPECT_FALSE(Exists(dir_ / "C\\_tmp"));
-  EXPECT_EQ(ReadFileBytes(appData_.LogPath()), LogOf(boxes_));
-  // Clean still finds every work folder that was made.
-  EXPECT_EQ(Clean(), 1);
-  EXPECT_FALSE(Exists(dir_ / "A\\_tmp"));
+  EXPECT_EQ(ChangesToTheBoxes(), "");
 }
 
 TEST_F(StartRun, AListFileThatCannotBeWrittenIsASourceError) {
@@ -125,7 +127,6 @@ TEST_F(StartRun, TheDialogsOrderIsTheProcessingOrder) {
   EXPECT_EQ(Start(listFile().c_str()), Completed);
   EXPECT_EQ(ReadFileBytes(listFile()), LinesOf("C") + LinesOf("A"));
   EXPECT_EQ(windows_.step(), 50);
-  EXPECT_EQ(ReadFileBytes(appData_.LogPath()), LogOf({boxes_[2], boxes_[0]}));
 }
 
 TEST_F(StartRun, WithMoreThanAHundredPhotoBoxesTheBarDoesNotMove) {
@@ -136,35 +137,17 @@ TEST_F(StartRun, WithMoreThanAHundredPhotoBoxesTheBarDoesNotMove) {
   EXPECT_EQ(windows_.events().size(), 2u + 101u + 1u);
 }
 
-// Clean in the run's own process needs no log: it removes what the run made.
-TEST_F(StartRun, WithoutAnApplicationDataFolderNoLogIsWrittenOrRead) {
+TEST_F(StartRun, WithoutAnApplicationDataFolderTheRunStillCompletes) {
   AppDataIn none(std::nullopt);
   StartWithBoxes();
   EXPECT_EQ(Start(listFile().c_str()), Completed);
   EXPECT_EQ(ReadFileBytes(listFile()), LinesOf("A") + LinesOf("B") + LinesOf("C"));
   EXPECT_EQ(Clean(), 1);
-  EXPECT_FALSE(Exists(dir_ / "A\\_tmp"));
-  EXPECT_EQ(Clean(), 0);
-  extraction::ExtractionContext context;
-  context.photoBoxFiles = boxes_;
-  EXPECT_EQ(context.WriteCleanupLog(), 0);
-  EXPECT_EQ(context.ReadCleanupLog(), 0);
-}
-
-TEST_F(StartRun, ACancelledListLeavesTheEarlierLogForClean) {
-  StartWithBoxes();
-  ASSERT_EQ(Start(listFile().c_str()), Completed);
-  windows_.QueueListAnswer({false, {}, {}});
-  EXPECT_EQ(Start(listFile().c_str()), ListCancelled);
-  EXPECT_EQ(Clean(), 1);
-  for (std::string name : {"A", "B", "C"}) EXPECT_FALSE(Exists(dir_ / name + "\\_tmp"));
-  EXPECT_FALSE(Exists(appData_.LogPath()));
-  EXPECT_EQ(Clean(), 0);
 }
 
 // The whole road on a test installation: discovery through the registry and "PBoxList.ini",
-// the user's changes in the dialog, the work area, and Clean twice.
-TEST(StartAndClean, OnATestInstallation) {
+// the user's changes in the dialog, and the list file.
+TEST(Start, OnATestInstallation) {
   ScratchFolder dir;
   AppDataIn appData(dir / "AppData");
   std::string install = dir / "Install\\";
@@ -175,7 +158,8 @@ TEST(StartAndClean, OnATestInstallation) {
     std::string path = dir / box;
     testing_support::MakeFolders(extraction::DirectoryOf(path));
     testing_support::WritePicture(extraction::DirectoryOf(path) + "pic.jpg");
-    testing_support::WritePhotoBox(path, {PictureSlot{"pic.jpg", box}});
+    // The folder's name as the comment: two boxes of one folder are read in the listing's order.
+    testing_support::WritePhotoBox(path, {PictureSlot{"pic.jpg", box.substr(0, box.find('\\'))}});
   }
   testing_support::TestRegistry registry(
       testing_support::Regedit4({{"Software\\QRV\\PLMPBox\\path", {{"Install Path", install}}}}));
@@ -188,17 +172,9 @@ TEST(StartAndClean, OnATestInstallation) {
   std::sort(shown.begin() + 1, shown.end());
   EXPECT_EQ(shown,
             (std::vector<std::string>{dir / "One\\a.xpb", dir / "Two\\b.xpb", dir / "Two\\c.xpb"}));
-  std::string lines = ReadFileBytes(dir / "list.txt");
-  std::string twoLine = "1," + dir / "Two\\pic.jpg\r\n";
-  EXPECT_EQ(lines, twoLine + twoLine + "1," + dir / "Extra\\pic.jpg\r\n");
-  EXPECT_FALSE(Exists(dir / "One\\_tmp"));
-  EXPECT_TRUE(Exists(dir / "Two\\_tmp\\pic.jpg.txt"));
-
-  EXPECT_EQ(Clean(), 1);
-  EXPECT_FALSE(Exists(dir / "Two\\_tmp"));
-  EXPECT_FALSE(Exists(dir / "Extra\\_tmp"));
-  EXPECT_FALSE(Exists(appData.LogPath()));
-  EXPECT_EQ(Clean(), 0);
+  std::string twoLine = "2," + dir / "Two\\pic.jpg\tTwo\r\n";
+  EXPECT_EQ(ReadFileBytes(dir / "list.txt"),
+            twoLine + twoLine + "2," + dir / "Extra\\pic.jpg\tExtra\r\n");
 }
 
 }  // namespace

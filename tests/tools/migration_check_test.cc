@@ -326,10 +326,8 @@ TEST_F(MigrationCheckTest, ReportsEachLossWithItsReason) {
        {{"Box", "Box\\", {{"p.jpg", "three"}}},
         {"sub", "Box\\sub\\", {{"x.jpg", std::nullopt}, {"y.jpg", std::nullopt}}}},
        nullptr,
-       {"lost comment: {src}Box\\sub\\x.jpg: comment of a picture in a sub-folder "
-        "({cat}a00001\\x.fzt)",
-        "lost comment: {src}Box\\sub\\y.jpg: comment of a picture in a sub-folder "
-        "({cat}a00001\\y.fzt)"}},
+       {"lost comment: {src}Box\\sub\\x.jpg: comment missing ({cat}a00001\\x.fzt)",
+        "lost comment: {src}Box\\sub\\y.jpg: comment missing ({cat}a00001\\y.fzt)"}},
       {"a photo box whose lines were all skipped",
        {{"Box\\a.xpb", plain}, {"Other\\b.xpb", {PictureSlot{"r.jpg", "river"}}}},
        {"Box\\p.jpg", "Box\\q.jpg", "Other\\r.jpg"},

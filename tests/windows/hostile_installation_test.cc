@@ -2,12 +2,12 @@
 // would run them: a photo box of 50,000 records whose names point out of its folder (up the tree,
 // to drive roots, into streams, onto a user's file, at devices, through the seam's escapes) or
 // are 300 bytes long, a comment of 10 MB, folders nested 100 deep, links from photo-box folders
-// back to their ancestors (one of them where the work folder belongs), a "PBoxList.ini" of 1,024
+// back to their ancestors (one of them named "_tmp"), a "PBoxList.ini" of 1,024
 // sections and one more, registry values of the wrong types, a photo box that another program
 // holds locked and a picture that no one may read.
 //
 // Whatever the run meets, it must end in bounded time with the message that fits what happened,
-// write nothing outside the work folders and the data folder, and either bring every readable
+// write nothing outside the data folder, and either bring every readable
 // picture of the photo boxes over intact or leave the destination as it was.
 //
 // The whole installation and the destination lie on a drive of the test's own, so that the
@@ -279,10 +279,10 @@ class HostileInstallationTest : public ::testing::Test {
     }
 
     // A photo-box folder leads back to its ancestor, which holds every box again; another one
-    // has a link in its work folder's place, back to the folder of all boxes.
+    // has a link named "_tmp", where the extraction once made its work folders, back to the
+    // folder of all boxes.
     std::string linked = boxes_ + "Linked\\";
     MakeFolders(linked);
-    // Without a comment: one would have no place to go, and the box would fail as a whole.
     Picture(linked, "k1.jpg");
     testing_support::WritePhotoBox(linked + "linked.xpb", {PictureSlot{"k1.jpg", std::nullopt}});
     links_ = {boxes_ + "Big\\up", linked + "_tmp"};
@@ -473,11 +473,10 @@ class HostileInstallationTest : public ::testing::Test {
         it = skip ? files->erase(it) : std::next(it);
       }
     }
-    EXPECT_TRUE(after == before) << "written outside the data folder, or a work folder stayed:\n"
+    EXPECT_TRUE(after == before) << "written outside the data folder:\n"
                                  << testing_support::TreeDifferences(before, after);
     EXPECT_FALSE(Exists(kEscapeOnC + ".txt"));
     EXPECT_FALSE(Exists(kEscapeOnC));
-    EXPECT_FALSE(Exists(appData_ + "\\Kaltor\\Melvato\\cleanup.log"));
     EXPECT_EQ(TemporaryListFiles(), listFilesBefore_);
   }
 
@@ -505,7 +504,6 @@ class HostileInstallationTest : public ::testing::Test {
     platform::env().RemoveFile(ConfigPath());
     platform::env().RemoveFolder(appData_ + "\\Albrix\\Albrix2");
     platform::env().RemoveFolder(appData_ + "\\Albrix");
-    platform::env().RemoveFile(appData_ + "\\Kaltor\\Melvato\\cleanup.log");
   }
 
   struct ExpectedPicture {

@@ -19,6 +19,7 @@
 
 #include "albumstore/album_file.h"
 #include "albumstore/comment_file.h"
+#include "extraction/collection_contents.h"
 #include "platform/env.h"
 #include "runtime/messages.h"
 #include "runtime/settings.h"
@@ -30,6 +31,8 @@
 #include "tests/support/show_text.h"
 #include "tests/windows/migration_layout.h"
 #include "tests/windows/program_driver.h"
+#include "tests/windows/stamped_tree.h"
+#include "tools/migration_check/migration_check.h"
 
 namespace {
 
@@ -42,6 +45,7 @@ using testing_support::ProgramDriver;
 using testing_support::ReadFileBytes;
 using testing_support::ScratchFolder;
 using testing_support::Show;
+using testing_support::StampedTreeOf;
 using testing_support::TreeDifferences;
 using testing_support::TreeOf;
 using testing_support::WindowKind;
@@ -86,7 +90,6 @@ class MigrationTest : public ::testing::Test {
   }
   ~MigrationTest() override {
     RemoveTree(appData_ + "\\Albrix\\");
-    platform::env().RemoveFile(appData_ + "\\Kaltor\\Melvato\\cleanup.log");
     TakeReports();
   }
 
@@ -170,16 +173,15 @@ class MigrationTest : public ::testing::Test {
                                   (appData_ + "\\Albrix\\Albrix2\\Albrix2.ini").c_str()));
   }
 
-  // What every run that did not convert must leave: the source as it was, no work folders, no
-  // log, no list file, no new category, the destination's files untouched.
+  // What every run that did not convert must leave: the source as it was to the last time stamp,
+  // no list file, no new category, the destination's files untouched.
   void ExpectNothingLeft(const FolderTree& sourceBefore, size_t listFilesBefore) {
-    FolderTree sourceAfter = TreeOf(source_);
-    EXPECT_TRUE(sourceAfter == sourceBefore) << "the source changed, or a work folder stayed:\n"
+    FolderTree sourceAfter = StampedTreeOf(source_);
+    EXPECT_TRUE(sourceAfter == sourceBefore) << "the source changed:\n"
                                              << TreeDifferences(sourceBefore, sourceAfter);
     EXPECT_FALSE(Exists(data_ + "a00002"));
     EXPECT_EQ(Show(QV::ReadIniString("DATA", "IDTBL", (data_ + "Category.ini").c_str())), "0,1");
     EXPECT_EQ(ConfigSwitch(), "0");
-    EXPECT_FALSE(Exists(appData_ + "\\Kaltor\\Melvato\\cleanup.log"));
     EXPECT_EQ(TemporaryListFiles(), listFilesBefore);
   }
 
@@ -249,7 +251,7 @@ class MigrationTest : public ::testing::Test {
 };
 
 TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
-  FolderTree sourceBefore = TreeOf(source_);
+  FolderTree sourceBefore = StampedTreeOf(source_);
   size_t listFilesBefore = TemporaryListFiles();
 
   TakeReports();
@@ -345,12 +347,73 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
   }
   EXPECT_FALSE(Exists(category + "a00003"));
 
-  // The source untouched, the work folders, the log and the list file gone.
-  FolderTree sourceAfter = TreeOf(source_);
-  EXPECT_TRUE(sourceAfter == sourceBefore) << "the source changed, or a work folder stayed:\n"
+  // The source untouched to the last time stamp, the list file gone.
+  FolderTree sourceAfter = StampedTreeOf(source_);
+  EXPECT_TRUE(sourceAfter == sourceBefore) << "the source changed:\n"
                                            << TreeDifferences(sourceBefore, sourceAfter);
-  EXPECT_FALSE(Exists(appData_ + "\\Kaltor\\Melvato\\cleanup.log"));
   EXPECT_EQ(TemporaryListFiles(), listFilesBefore);
+}
+
+// Two records whose names differ only in letter case name one file on Windows: one picture
+// arrives, with the later record's comment, and the report and verify both name the comment that
+// gave way, for the same reason.
+TEST_F(MigrationTest, RecordsWhoseNamesDifferInCaseNameTheCommentThatGaveWay) {
+  Picture(defaultBox_ + "e.jpg");
+  testing_support::WritePhotoBox(defaultBox_ + "case.xpb",
+                                 {PictureSlot{"e.jpg", "lower"}, PictureSlot{"E.JPG", "upper"}});
+  TakeReports();
+  ProgramDriver driver({{WindowKind::kQuestion, IDYES},
+                        {WindowKind::kPhotoBoxList, IDOK},
+                        {WindowKind::kMessage, IDOK}});
+  EXPECT_EQ(Run(driver), 0);
+  std::map<std::string, std::string> reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string& report = reports.begin()->second;
+  const std::string shared = Show(Setting("REPORT", "REASON_COMMENTSHARESFILE"));
+  EXPECT_NE(report.find("  " + ReportLine("COMMENTLEFT", {"e.jpg", shared.c_str()})),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("  " + ReportLine("COMMENTLEFT", {"E.JPG", shared.c_str()})),
+            std::string::npos)
+      << report;
+
+  // The albums as the migration numbered them, by their titles.
+  const std::string category = data_ + "a00002\\";
+  std::vector<std::string> photoBoxes = {cover_ + "box.xpb", cover_ + "2019\\sub.xpb",
+                                         defaultBox_ + "case.xpb", defaultBox_ + "d.xpb"};
+  extraction::CollectionContents contents = extraction::ReadCollectionContents(photoBoxes);
+  std::vector<extraction::HeldAlbum> numbered;
+  std::string defaultAlbum;
+  for (int i = 0; i < 3; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "a%05d\\", i);
+    QV_String title;
+    std::string reason;
+    ASSERT_TRUE(QV::ReadAlbumFile(ReadFileBytes(category + name + "__album.fal"), title, reason));
+    for (const extraction::HeldAlbum& album : contents.albums) {
+      if (album.title == Show(title)) numbered.push_back(album);
+    }
+    if (Show(title) == "Default Box") defaultAlbum = category + name;
+  }
+  ASSERT_EQ(numbered.size(), 3u);
+  auto copies = platform::env().ListEntries(defaultAlbum + "DCIM\\100QVIMG\\?.jpg");
+  ASSERT_TRUE(copies);
+  EXPECT_EQ(copies->size(), 1u) << "one file, one copy";
+  QV_String comment;
+  std::string reason;
+  ASSERT_TRUE(QV::ReadCommentFile(ReadFileBytes(defaultAlbum + "e.fzt"), comment, reason));
+  EXPECT_EQ(Show(comment), "upper");
+
+  migration_check::CheckResult verified = migration_check::CheckMigration(
+      category, numbered, Show(Setting("SYSTEM", "ConfigFileNameInCategory")));
+  std::vector<std::string> caseLosses;
+  for (const migration_check::Loss& loss : verified.losses) {
+    if (loss.picture.rfind(defaultBox_, 0) == 0) caseLosses.push_back(LossLine(loss));
+  }
+  EXPECT_EQ(caseLosses, std::vector<std::string>{
+                            "lost comment: " + defaultBox_ + "e.jpg: " +
+                            extraction::ShortfallText(extraction::Shortfall::kCommentSharesFile) +
+                            " (" + defaultAlbum + "e.fzt)"});
 }
 
 // The ways a run can end without converting; each shows what it must and leaves nothing.
@@ -373,7 +436,7 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
     return answers;
   };
 
-  FolderTree sourceBefore = TreeOf(source_);
+  FolderTree sourceBefore = StampedTreeOf(source_);
   size_t listFilesBefore = TemporaryListFiles();
 
   const Case plain[] = {
@@ -422,7 +485,7 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
 
   {  // a photo box that cannot be read, after two that could
     WriteFileBytes(defaultBox_ + "zz_broken.xpb", "not a photo box");
-    FolderTree before = TreeOf(source_);
+    FolderTree before = StampedTreeOf(source_);
     ProgramDriver driver(startThen);
     EXPECT_EQ(Run(driver), 0);
     ASSERT_EQ(driver.Sequence(), "question, list, message");
@@ -442,7 +505,7 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
   }
 
   AddManyPictures();
-  FolderTree manyBefore = TreeOf(source_);
+  FolderTree manyBefore = StampedTreeOf(source_);
   {  // the extraction cancelled: the library says so, the converter nothing more
     ProgramDriver driver(with(WindowKind::kExtractionProgress, IDCANCEL),
                          PicturesFolder("extraction-cancelled"));
@@ -483,7 +546,7 @@ TEST_F(MigrationTest, AVolumeTooSmallEndsTheRunBeforeAnythingIsMade) {
   for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}) {
     WriteFileBytes(cover_ + name, std::string(1024 * 1024, 'p'));
   }
-  const FolderTree volumeBefore = TreeOf(volume), sourceBefore = TreeOf(source_);
+  const FolderTree volumeBefore = TreeOf(volume), sourceBefore = StampedTreeOf(source_);
   const size_t listFilesBefore = TemporaryListFiles();
   TakeReports();
 
@@ -518,7 +581,7 @@ TEST_F(MigrationTest, AProgramKilledAtAnyMomentLosesNothing) {
                                             {WindowKind::kPhotoBoxList, IDOK},
                                             {WindowKind::kMessage, IDOK}};
   const std::string categoryFile = data_ + "Category.ini";
-  const FolderTree sourceBefore = TreeOf(source_);
+  const FolderTree sourceBefore = StampedTreeOf(source_);
   const std::string categoriesBefore = ReadFileBytes(categoryFile);
   auto relayDestination = [&] {
     testing_support::RemoveFolderTree(data_);
@@ -580,9 +643,8 @@ TEST_F(MigrationTest, AProgramKilledAtAnyMomentLosesNothing) {
     EXPECT_EQ(Run(again), 0);
     FolderTree data = TreeOf(data_);
     EXPECT_TRUE(data == dataComplete) << TreeDifferences(dataComplete, data);
-    FolderTree source = TreeOf(source_);
+    FolderTree source = StampedTreeOf(source_);
     EXPECT_TRUE(source == sourceBefore) << TreeDifferences(sourceBefore, source);
-    EXPECT_FALSE(Exists(appData_ + "\\Kaltor\\Melvato\\cleanup.log"));
     EXPECT_FALSE(Exists(appData_ + "\\Kaltor\\Melvato\\category.log"));
   }
   EXPECT_GE(kills, 3) << "most moments must have come before the program ended by itself";

@@ -373,11 +373,7 @@ class Checker {
                     const std::string& path) {
     QV::FileBuffer file;
     if (!QV::ReadWholeFile(path.c_str(), file)) {
-      // The work area holds no comment of a picture below its photo box's folder, so the
-      // converter finds none to write.
-      Shortfall reason = picture.commentFromSubFolder ? Shortfall::kCommentInSubFolder
-                                                      : Shortfall::kCommentMissing;
-      Lose({true, picture.path, reason, path, ""});
+      Lose({true, picture.path, Shortfall::kCommentMissing, path, ""});
       return;
     }
     QV::QV_String stored;

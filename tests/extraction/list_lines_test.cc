@@ -1,6 +1,7 @@
-// One photo-box file extracted into its work folder: the list lines and record text files byte
-// for byte, the records that give neither, and record names that would lead out of the folder.
-#include "extraction/work_area.h"
+// One photo-box file read into list lines: the lines byte for byte, each comment carried in its
+// picture's line, the records that give none, record names that would lead out of the folder,
+// and nothing written beside the photo box.
+#include "extraction/list_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,16 @@
 #include "extraction/record_name.h"
 #include "platform/env.h"
 #include "tests/extraction/photo_box_files.h"
-#include "tests/extraction/work_folders_are_links.h"
+#include "tests/support/folder_tree.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
 
 using extraction::ExtractionContext;
-using testing_support::Exists;
 using testing_support::PictureSlot;
-using testing_support::ReadFileBytes;
 using testing_support::ScratchFolder;
+using testing_support::TreeDifferences;
+using testing_support::TreeOf;
 using testing_support::WritePhotoBox;
 using testing_support::WritePicture;
 
@@ -27,7 +28,7 @@ using Lines = std::vector<std::string>;
 // with a comma, which the converter's reader copes with because it cuts at the first comma.
 class ExtractPhotoBoxIn : public testing::TestWithParam<std::string> {};
 
-TEST_P(ExtractPhotoBoxIn, WritesTheWorkAreaByteForByte) {
+TEST_P(ExtractPhotoBoxIn, GivesEveryPictureALineWithItsComment) {
   ScratchFolder dir;
   std::string folder = dir / GetParam() + "\\";
   testing_support::MakeFolders(folder + "sub");
@@ -49,15 +50,15 @@ TEST_P(ExtractPhotoBoxIn, WritesTheWorkAreaByteForByte) {
                     PictureSlot{"..\\evil.jpg", "climbs"},  // refused
                 });
 
+  testing_support::FolderTree before = TreeOf(dir.path());
   ExtractionContext context;
   ASSERT_TRUE(context.ExtractPhotoBox(folder + "a.xpb"));
 
   EXPECT_EQ(context.listLines,
-            (Lines{"1," + folder + "pic1.jpg\r\n", "0," + folder + "pic2.jpg\r\n",
-                   "1," + folder + "pic3.jpg\r\n",
-                   // The converter looks for a text below the sub-folder: the line carries it.
-                   "2," + folder + "sub\\pic4.jpg\tbelow\r\n", "1," + folder + "pic1.jpg\r\n",
-                   "0," + folder + "pic5.jpg\r\n"}));
+            (Lines{"2," + folder + "pic1.jpg\tfirst\\r\\nline\x83\\\\\r\n",
+                   "0," + folder + "pic2.jpg\r\n", "2," + folder + "pic3.jpg\t\r\n",
+                   "2," + folder + "sub\\pic4.jpg\tbelow\r\n",
+                   "2," + folder + "pic1.jpg\tsecond\r\n", "0," + folder + "pic5.jpg\r\n"}));
   // What gave no line, for the user's report.
   ASSERT_EQ(context.account.size(), 1u);
   EXPECT_EQ(context.account[0].path, folder + "a.xpb");
@@ -68,16 +69,7 @@ TEST_P(ExtractPhotoBoxIn, WritesTheWorkAreaByteForByte) {
   EXPECT_EQ(context.account[0].left[0].reason, run_account::LeftReason::kPictureFileMissing);
   EXPECT_EQ(context.account[0].left[1].name, "..\\evil.jpg");
   EXPECT_EQ(context.account[0].left[1].reason, run_account::LeftReason::kNameRefused);
-  std::string work = folder + "_tmp\\";
-  EXPECT_EQ(ReadFileBytes(work + "pic1.jpg.txt"), "second");  // the later record's text wins
-  EXPECT_EQ(ReadFileBytes(work + "pic3.jpg.txt"), "");
-  EXPECT_EQ(ReadFileBytes(work + "missing.jpg.txt"), "kept");  // a text without a picture
-  EXPECT_FALSE(Exists(work + "pic2.jpg.txt"));
-  EXPECT_FALSE(Exists(work + "pic5.jpg.txt"));
-  EXPECT_FALSE(Exists(work + "PLMFiles.txt"));
-  EXPECT_FALSE(Exists(work + ".txt"));
-  EXPECT_FALSE(Exists(work + "sub"));  // no text below a folder the work area does not have
-  EXPECT_FALSE(Exists(dir / "evil.jpg.txt"));
+  EXPECT_EQ(TreeDifferences(before, TreeOf(dir.path())), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, ExtractPhotoBoxIn,
@@ -89,9 +81,6 @@ TEST(ExtractPhotoBox, RecordNamesThatLeadOutOfTheFolderGiveNothing) {
   testing_support::MakeFolders(folder);
   WritePicture(dir / "evil.jpg");
   WritePicture(dir / "Box\\pic.jpg");
-  // Files that a name climbing out of the work folder would overwrite.
-  testing_support::WriteFileBytes(dir / "evil.jpg.txt", "mine");
-  testing_support::WriteFileBytes(folder + "evil.jpg.txt", "mine");
   const std::string names[] = {
       "..\\evil.jpg", "../evil.jpg",    "..\\..\\evil.jpg", "sub\\..\\..\\evil.jpg", "\\evil.jpg",
       "/evil.jpg",    dir / "evil.jpg", "C:evil.jpg",       "pic.jpg:stream",        "pic.jpg\\.."};
@@ -102,10 +91,8 @@ TEST(ExtractPhotoBox, RecordNamesThatLeadOutOfTheFolderGiveNothing) {
 
   ExtractionContext context;
   ASSERT_TRUE(context.ExtractPhotoBox(folder + "a.xpb"));
-  EXPECT_EQ(context.listLines, Lines{"1," + folder + "pic.jpg\r\n"});
-  EXPECT_EQ(ReadFileBytes(dir / "evil.jpg.txt"), "mine");
-  EXPECT_EQ(ReadFileBytes(folder + "evil.jpg.txt"), "mine");
-  EXPECT_FALSE(Exists(folder + "pic.jpg.txt"));
+  EXPECT_EQ(context.listLines, Lines{"2," + folder + "pic.jpg\tkept\r\n"});
+  EXPECT_EQ(context.account[0].left.size(), std::size(names));
 }
 
 // The converter cuts list lines at backslashes: a name with slashes is written with backslashes,
@@ -133,8 +120,8 @@ TEST(ExtractPhotoBox, ASlashInARecordNameSeparatesAsABackslash) {
 
 #ifndef _WIN32
 // Files whose names no Windows file name could hold can still lie on other file systems (here on
-// the host's, on a share of another system): they are no pictures, and get neither a line nor a
-// record text file. On Windows an escape would lead elsewhere: "..<U+005C>evil.jpg".
+// the host's, on a share of another system): they are no pictures, and get no line. On Windows
+// an escape would lead elsewhere: "..<U+005C>evil.jpg".
 TEST(ExtractPhotoBox, NamesThatNoWindowsFileNameHoldsGiveNothing) {
   ScratchFolder dir;
   std::string folder = dir / "Box\\";
@@ -153,39 +140,9 @@ TEST(ExtractPhotoBox, NamesThatNoWindowsFileNameHoldsGiveNothing) {
 
   ExtractionContext context;
   ASSERT_TRUE(context.ExtractPhotoBox(folder + "a.xpb"));
-  EXPECT_EQ(context.listLines, Lines{"1," + folder + "pic.jpg\r\n"});
-  auto texts = platform::env().ListEntries(folder + "_tmp\\*.*");
-  ASSERT_TRUE(texts);
-  std::vector<std::string> files;
-  for (const auto& entry : *texts) {
-    if (!entry.attributes.folder) files.push_back(entry.name);
-  }
-  EXPECT_EQ(files, std::vector<std::string>{"pic.jpg.txt"});
+  EXPECT_EQ(context.listLines, Lines{"2," + folder + "pic.jpg\tkept\r\n"});
 }
 #endif
-
-// A "_tmp" that was there before the run is not the run's: the user's own folder, whose files
-// must stay as they are, or a link in the work folder's place that leads out of the photo box.
-// Nothing is written into it, and the comments travel in the list lines instead.
-TEST(ExtractPhotoBox, WritesNothingIntoAWorkFolderThatWasThereBefore) {
-  for (bool link : {false, true}) {
-    ScratchFolder dir;
-    testing_support::MakeFolders(dir / "_tmp");
-    testing_support::WriteFileBytes(dir / "_tmp\\pic.jpg.txt", "the user's");
-    WritePicture(dir / "pic.jpg");
-    WritePicture(dir / "two.jpg");
-    WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "line 1\r\nC:\\\x83\x5C\t"},
-                                  PictureSlot{"two.jpg", std::nullopt}});
-    std::optional<testing_support::WorkFoldersAreLinks> links;
-    if (link) links.emplace();
-    ExtractionContext context;
-    ASSERT_TRUE(context.ExtractPhotoBox(dir / "a.xpb"));
-    EXPECT_EQ(context.listLines,
-              (Lines{"2," + dir / "pic.jpg\tline 1\\r\\nC:\\\\\x83\x5C\x5C\\t\r\n",
-                     "0," + dir / "two.jpg\r\n"}));
-    EXPECT_EQ(ReadFileBytes(dir / "_tmp\\pic.jpg.txt"), "the user's");
-  }
-}
 
 TEST(RecordName, PlaceOfNames) {
   using extraction::RecordNamePlace;
@@ -254,105 +211,34 @@ TEST(ExtractPhotoBox, AFileThatIsNoPhotoBoxGivesFalseAndWritesNothing) {
   EXPECT_FALSE(context.ExtractPhotoBox(dir / "broken.xpb"));
   EXPECT_FALSE(context.ExtractPhotoBox(dir / "missing.xpb"));
   EXPECT_TRUE(context.listLines.empty());
-  EXPECT_FALSE(Exists(dir / "_tmp"));
 }
 
-TEST(ExtractPhotoBox, TwoPhotoBoxesOfOneFolderShareTheWorkFolder) {
+// Each record's comment travels with its own line: of two photo boxes of one folder, or two
+// records whose names differ only in letter case, no comment replaces another before the
+// converter sees it.
+TEST(ExtractPhotoBox, EveryRecordsCommentTravelsInItsOwnLine) {
   ScratchFolder dir;
   WritePicture(dir / "pic.jpg");
+  WritePicture(dir / "Pic.JPG");
   WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "from a"}});
-  WritePhotoBox(dir / "b.xpb", {PictureSlot{"pic.jpg", "from b"}});
+  WritePhotoBox(dir / "b.xpb", {PictureSlot{"pic.jpg", "from b"}, PictureSlot{"Pic.JPG", "case"}});
   ExtractionContext context;
   ASSERT_TRUE(context.ExtractPhotoBox(dir / "a.xpb"));
   ASSERT_TRUE(context.ExtractPhotoBox(dir / "b.xpb"));
-  std::string line = "1," + dir.path() + "pic.jpg\r\n";
-  EXPECT_EQ(context.listLines, (Lines{line, line}));
-  EXPECT_EQ(ReadFileBytes(dir / "_tmp\\pic.jpg.txt"), "from b");
-}
-
-// Writes only the first half of what it is given to files of one name, then fails, as a full
-// disk does; or writes everything and fails at closing.
-class FailingTextFiles : public platform::EnvWrapper {
- public:
-  enum class Failure { kWrite, kClose };
-  explicit FailingTextFiles(Failure failure)
-      : EnvWrapper(platform::env()), failure_(failure), scope_(*this) {}
-
-  std::unique_ptr<platform::File> OpenFile(const std::string& path,
-                                           platform::OpenMode mode) override {
-    auto file = target().OpenFile(path, mode);
-    if (!file || path.size() < 4 || path.compare(path.size() - 4, 4, ".txt") != 0) return file;
-    return std::make_unique<HalfFile>(std::move(file), failure_);
-  }
-
- private:
-  class HalfFile : public platform::File {
-   public:
-    HalfFile(std::unique_ptr<platform::File> file, Failure failure)
-        : file_(std::move(file)), failure_(failure) {}
-    bool Read(void* buffer, size_t n, size_t* got) override { return file_->Read(buffer, n, got); }
-    bool Write(const void* buffer, size_t n) override {
-      if (failure_ == Failure::kClose) return file_->Write(buffer, n);
-      file_->Write(buffer, n / 2);
-      return false;
-    }
-    bool Seek(int64_t offset) override { return file_->Seek(offset); }
-    std::optional<int64_t> Length() override { return file_->Length(); }
-    bool Flush() override { return file_->Flush(); }
-    bool Close() override { return file_->Close() && failure_ != Failure::kClose; }
-
-   private:
-    std::unique_ptr<platform::File> file_;
-    Failure failure_;
-  };
-
-  Failure failure_;
-  platform::ScopedEnv scope_;
-};
-
-TEST(WriteRecordText, AnIncompleteTextFileIsRemoved) {
-  for (auto failure : {FailingTextFiles::Failure::kWrite, FailingTextFiles::Failure::kClose}) {
-    ScratchFolder dir;
-    testing_support::WriteFileBytes(dir / "pic.jpg.txt", "an older comment");
-    {
-      FailingTextFiles failing(failure);
-      EXPECT_FALSE(extraction::WriteRecordText(dir / "pic.jpg.txt", "a comment cut in half"));
-      EXPECT_FALSE(extraction::WriteRecordText(dir / "other.jpg.txt", "another"));
-    }
-    EXPECT_FALSE(Exists(dir / "pic.jpg.txt"));
-    EXPECT_FALSE(Exists(dir / "other.jpg.txt"));
-    EXPECT_TRUE(extraction::WriteRecordText(dir / "pic.jpg.txt", "whole"));
-    EXPECT_EQ(ReadFileBytes(dir / "pic.jpg.txt"), "whole");
-  }
-}
-
-// A comment whose text file cannot be written travels in its picture's line. A record whose
-// picture is not there gives no line, and its text is not needed.
-TEST(ExtractPhotoBox, ACommentThatCannotBeWrittenIsCarriedInItsLine) {
-  ScratchFolder dir;
-  WritePicture(dir / "pic.jpg");
-  WritePhotoBox(dir / "a.xpb", {PictureSlot{"pic.jpg", "a comment"}});
-  WritePhotoBox(dir / "b.xpb", {PictureSlot{"gone.jpg", "its picture is missing"}});
-  FailingTextFiles failing(FailingTextFiles::Failure::kWrite);
-  ExtractionContext context;
-  EXPECT_TRUE(context.ExtractPhotoBox(dir / "a.xpb"));
-  EXPECT_TRUE(context.ExtractPhotoBox(dir / "b.xpb"));
-  EXPECT_EQ(context.listLines, Lines{"2," + dir / "pic.jpg\ta comment\r\n"});
-  EXPECT_FALSE(Exists(dir / "_tmp\\pic.jpg.txt"));
+  EXPECT_EQ(context.listLines,
+            (Lines{"2," + dir / "pic.jpg\tfrom a\r\n", "2," + dir / "pic.jpg\tfrom b\r\n",
+                   "2," + dir / "Pic.JPG\tcase\r\n"}));
 }
 
 #ifndef _WIN32
 // Wine offers no second drive whose root a test may write to; the host maps every drive.
-TEST(ExtractPhotoBox, APhotoBoxInADriveRootHasItsWorkFolderThere) {
+TEST(ExtractPhotoBox, APhotoBoxInADriveRootGivesTwoPieceLines) {
   testing_support::MakeFolders("D:\\");
   WritePicture("D:\\pic.jpg");
   WritePhotoBox("D:\\box.xpb", {PictureSlot{"pic.jpg", "root"}});
   ExtractionContext context;
   ASSERT_TRUE(context.ExtractPhotoBox("D:\\box.xpb"));
-  EXPECT_EQ(context.listLines, Lines{"1,D:\\pic.jpg\r\n"});
-  EXPECT_EQ(ReadFileBytes("D:\\_tmp\\pic.jpg.txt"), "root");
-  platform::env().RemoveFile("D:\\_tmp\\pic.jpg.txt");
-  platform::env().RemoveFolder("D:\\_tmp");
+  EXPECT_EQ(context.listLines, Lines{"2,D:\\pic.jpg\troot\r\n"});
   platform::env().RemoveFile("D:\\box.xpb");
   platform::env().RemoveFile("D:\\pic.jpg");
 }

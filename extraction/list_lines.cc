@@ -1,0 +1,66 @@
+#include "extraction/list_lines.h"
+
+#include "extraction/extraction_context.h"
+#include "extraction/path_helpers.h"
+#include "extraction/picture_records.h"
+#include "extraction/record_name.h"
+#include "include/carried_comment.h"
+#include "include/run_account.h"
+
+namespace extraction {
+
+std::string PlainLine(const std::string& photoBoxFolder, const std::string& recordName) {
+  return std::string{carried_comment::kPlainFlag, ','} + photoBoxFolder + recordName + "\r\n";
+}
+
+std::string CommentedLine(const std::string& photoBoxFolder, const std::string& recordName,
+                          const std::string& comment) {
+  return std::string{carried_comment::kFlag, ','} + photoBoxFolder + recordName +
+         carried_comment::kSeparator + carried_comment::Escape(comment) + "\r\n";
+}
+
+namespace {
+
+// Whether the record's picture is there. A look-up that fails for another reason than a missing
+// file may pass (a file held for a moment by a virus scanner): the picture is looked at once more
+// before it is passed over.
+bool IsPictureThere(const std::string& path) {
+  PathKind kind = GetPathKind(path);
+  if (kind == PathKind::Unreadable) kind = GetPathKind(path);
+  return kind == PathKind::File;
+}
+
+// Gives the record's picture a list line, with its comment. A record that gets no line goes into
+// the account with the reason.
+void TakeRecord(const PictureRecord& record, const std::string& folder,
+                std::vector<std::string>& lines, run_account::Box& account) {
+  // A slash separates folders as a backslash does; the converter cuts lines at backslashes.
+  std::string name = WithBackslashes(record.name);
+  if (PlaceOfRecordName(name) == RecordNamePlace::kOutsideFolder) {
+    account.left.push_back({run_account::LeftReason::kNameRefused, name});
+    return;
+  }
+  if (!IsPictureThere(folder + name)) {
+    account.left.push_back({run_account::LeftReason::kPictureFileMissing, name});
+    return;
+  }
+  lines.push_back(record.hasText ? CommentedLine(folder, name, record.text)
+                                 : PlainLine(folder, name));
+  ++account.lines;
+}
+
+}  // namespace
+
+bool ExtractionContext::ExtractPhotoBox(const std::string& path) {
+  account.push_back({path, run_account::BoxState::kExtracted, 0, {}});
+  run_account::Box& box = account.back();
+  std::string folder = DirectoryOf(path);
+  if (ReadPictureRecords(
+          path, [&](const PictureRecord& record) { TakeRecord(record, folder, listLines, box); })) {
+    return true;
+  }
+  box.state = run_account::BoxState::kUnreadable;
+  return false;
+}
+
+}  // namespace extraction
