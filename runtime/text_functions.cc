@@ -88,26 +88,24 @@ void SplitLines(StringArray& lines, const char* text) {
   // Room for every line at once: a list file of a million lines would otherwise be copied a
   // thousand times as the array grows by its step.
   lines.Reserve(CountLines(text));
-  QV_String line("");
-  auto endLine = [&] {
-    lines.Add(line);
-    line = "";
-  };
-  for (const char* p = text; *p != '\0'; ++p) {
+  // Each line is cut out whole once its end is found: built a byte at a time, a line of
+  // megabytes (a long comment carried in it) would be copied again every 256 bytes.
+  const char* start = text;
+  const char* p = text;
+  auto endLine = [&] { lines.Add(QV_String(start, static_cast<int32_t>(p - start))); };
+  while (*p != '\0') {
     if (IsLead(*p)) {
       if (p[1] == '\0') break;  // a lone lead byte at the end is dropped
-      line.AppendChar(*p);
-      line.AppendChar(*++p);
-    } else if (*p == '\r') {
-      if (p[1] == '\n') ++p;
+      p += 2;
+    } else if (*p == '\r' || *p == '\n') {
       endLine();
-    } else if (*p == '\n') {
-      endLine();
+      if (*p == '\r' && p[1] == '\n') ++p;
+      start = ++p;
     } else {
-      line.AppendChar(*p);
+      ++p;
     }
   }
-  if (line.Length() > 0) lines.Add(line);
+  if (p > start) endLine();
 }
 
 QV_String JoinText(const StringArray& pieces, const char* separator) {
