@@ -144,13 +144,15 @@ class MigrationTest : public ::testing::Test {
                                     {}}}));
   }
 
-  // Many pictures, so that the extraction and the conversion run long enough to be stopped.
+  // Many photo boxes and pictures, so that the extraction and the conversion run long enough to
+  // be stopped: a click takes a second or more to reach a window under Wine, and the extraction
+  // hears its Cancel only between photo boxes.
   void AddManyPictures() {
     std::string many = source_ + "Many\\";
     MakeFolders(many);
-    for (int box = 0; box < 8; ++box) {
+    for (int box = 0; box < 200; ++box) {
       testing_support::PhotoBoxSlots slots;
-      for (int i = 0; i < 150; ++i) {
+      for (int i = 0; i < 20; ++i) {
         std::string name = "p" + std::to_string(box) + "_" + std::to_string(i) + ".jpg";
         Picture(many + name);
         slots.push_back(PictureSlot{name, "comment " + name});
