@@ -269,6 +269,31 @@ TEST_F(CategoryRegistrationTest, ANumberTheListNamesIsNeverRegisteredAgain) {
   EXPECT_EQ(QV::ListedCategoryNumbers(paths_), (std::vector<int32_t>{0, 1, 2}));
 }
 
+// The destination reads each number of the list as the system's number parsing does: blanks and
+// tabs before it skipped, leading zeros allowed. A number read otherwise would be given to the
+// new category again, and its title overwritten.
+TEST_F(CategoryRegistrationTest, ReadsEachListedNumberAsTheDestinationDoes) {
+  struct Case {
+    std::string list;
+    std::vector<int32_t> numbers;
+  };
+  const Case cases[] = {
+      {"0, 1", {0, 1}},
+      {"0,\t 01", {0, 1}},
+      {"007,-2, +3,4 ", {7, -2, 3, 4}},
+      {"2x, x,,", {2, 0}},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(CategoryFile(), "[DATA]\r\nIDTBL=" + c.list + "\r\n");
+    EXPECT_EQ(QV::ListedCategoryNumbers(paths_), c.numbers) << c.list;
+  }
+  const std::string categories = "[DATA]\r\nIDTBL=0, 1\r\n[ID00001]\r\nTITLE=Old\r\n";
+  WriteFileBytes(CategoryFile(), categories);
+  Settings("Imported");
+  EXPECT_FALSE(QV::RegisterCategory(paths_, 1));
+  EXPECT_EQ(ReadFileBytes(CategoryFile()), categories);
+}
+
 // Whatever fails, and wherever a write is cut short (a full disk), the category file is the old
 // one or the old one with the whole new category, and nothing is left beside it. A registration
 // that reports failure has changed neither file and told of no success.

@@ -394,10 +394,13 @@ TEST_F(ConversionDriverTest, TheNextRunRemovesTheFolderOfARunThatEndedAbruptly) 
   struct Case {
     std::string recorded;
     bool removed;
+    std::string list = "0,2";
   };
   const Case cases[] = {
       {data + "a00001", true},
       {data + "a00002", false},              // listed
+      {data + "a00002", false, "0, 02"},     // listed, as the destination reads the list
+      {data + "a00002", false, "0,\t2"},     // the same
       {dir_ / "Photos\\a00001", false},      // not in the data folder
       {data + "keep", false},                // not a category folder's name
       {data + "a00001\\..\\a00002", false},  // not a category folder's name either
@@ -410,11 +413,11 @@ TEST_F(ConversionDriverTest, TheNextRunRemovesTheFolderOfARunThatEndedAbruptly) 
     MakeFolders(dir_ / "Photos\\a00001");
     MakeFolders(dir_ / "AppData\\Kaltor\\Melvato");
     WriteFileBytes(dir_ / "Photos\\a00001\\pic.jpg", "the user's");
-    WriteFileBytes(data + "Category.ini", "[DATA]\r\nIDTBL=0,2\r\n");
+    WriteFileBytes(data + "Category.ini", "[DATA]\r\nIDTBL=" + c.list + "\r\n");
     WriteFileBytes(appData.RecordPath(), c.recorded + "\r\n" + data + "Category.ini\r\n");
     StartGives(ListCancelled, "");
     EXPECT_FALSE(Run());
-    EXPECT_EQ(Exists(c.recorded), !c.removed) << c.recorded;
+    EXPECT_EQ(Exists(c.recorded), !c.removed) << c.recorded << " " << c.list;
     for (std::string name : {"a00000", "a00002", "a00003", "keep"}) {
       EXPECT_TRUE(Exists(data + name)) << c.recorded << ": " << name;
     }
