@@ -191,7 +191,9 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
   }
   QV_String why;
   if (failure != nullptr) why = ReportFailure(failure, conversion.failureDetail, categoryFolder);
-  if (failure == nullptr || !FolderExists(categoryFolder.Text())) CloseUnfinishedCategory();
+  if (failure == nullptr || !FolderExists(categoryFolder.Text())) {
+    CloseUnfinishedCategory(categoryFolder);
+  }
   library.Clean();
   list.RemoveUnlessKept();
   if (failure != nullptr) {

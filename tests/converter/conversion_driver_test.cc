@@ -377,6 +377,21 @@ class RecordingAppData : public platform::EnvWrapper {
   platform::ScopedEnv scope_;
 };
 
+// A file that another program holds open, so that it cannot be deleted for now (a viewer, a
+// virus scanner): its deletion fails.
+class HeldFile : public platform::EnvWrapper {
+ public:
+  explicit HeldFile(std::string path)
+      : EnvWrapper(platform::env()), path_(std::move(path)), scope_(*this) {}
+  bool RemoveFile(const std::string& path) override {
+    return path != path_ && target().RemoveFile(path);
+  }
+
+ private:
+  std::string path_;
+  platform::ScopedEnv scope_;
+};
+
 TEST_F(ConversionDriverTest, TheCategoryFolderIsRecordedWhileItIsFilled) {
   RecordingAppData appData(dir_ / "AppData");
   StartGives(Completed, "0," + Picture("Box\\2019", "a.jpg") + "\r\n");
@@ -434,6 +449,42 @@ TEST_F(ConversionDriverTest, TheNextRunRemovesTheFolderOfARunThatEndedAbruptly) 
   EXPECT_FALSE(Run());
   EXPECT_TRUE(Exists(dir_ / "Photos\\a00001\\pic.jpg"));
   EXPECT_TRUE(Exists(appData.RecordPath()));
+}
+
+// Each destination's unfinished categories wait in the record for a run of that destination,
+// whatever runs for others come between; one whose removal failed is tried again by the next.
+TEST_F(ConversionDriverTest, TheRecordKeepsEachDestinationsUnfinishedCategoriesForItsRuns) {
+  RecordingAppData appData(dir_ / "AppData");
+  MakeFolders(dir_ / "AppData\\Kaltor\\Melvato");
+  std::string other = dir_ / "other\\";  // the data folder of another destination
+  MakeFolders(other + "a00001");
+  WriteFileBytes(other + "Category.ini", "[DATA]\r\nIDTBL=0\r\n");
+  std::string data = dir_ / "data\\";
+  MakeFolders(data + "a00001");
+  WriteFileBytes(data + "a00001\\held.jpg", "held");
+  WriteFileBytes(data + "Category.ini", "[DATA]\r\nIDTBL=0\r\n");
+  std::string otherEntry = other + "a00001\r\n" + other + "Category.ini\r\n";
+  std::string heldEntry = data + "a00001\r\n" + data + "Category.ini\r\n";
+  WriteFileBytes(appData.RecordPath(), otherEntry + heldEntry);
+  StartGives(Completed, "0," + Picture("Box\\2019", "a.jpg") + "\r\n");
+  {
+    HeldFile held(data + "a00001\\held.jpg");
+    EXPECT_TRUE(Run());
+  }
+  EXPECT_TRUE(Exists(other + "a00001"));
+  EXPECT_TRUE(Exists(data + "a00002\\a00000\\DCIM\\100QVIMG\\a.jpg"));
+  EXPECT_EQ(ReadFileBytes(appData.RecordPath()), otherEntry + heldEntry);
+
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(Exists(data + "a00001\\held.jpg"));
+  EXPECT_TRUE(Exists(data + "a00001\\a00000\\DCIM\\100QVIMG\\a.jpg")) << "its number is free";
+  EXPECT_EQ(ReadFileBytes(appData.RecordPath()), otherEntry);
+
+  paths_.dataFolder = QV_String(other.c_str());
+  StartGives(ListCancelled, "");
+  EXPECT_FALSE(Run());
+  EXPECT_FALSE(Exists(other + "a00001"));
+  EXPECT_FALSE(Exists(appData.RecordPath()));
 }
 
 // A volume with this much room, whatever the system says.
