@@ -392,6 +392,25 @@ class HeldFile : public platform::EnvWrapper {
   platform::ScopedEnv scope_;
 };
 
+// Message boxes that note, at each box, what the record of an unfinished category holds.
+class RecordAtEachBox : public ScriptedMessageBoxes {
+ public:
+  explicit RecordAtEachBox(std::string record) : record_(std::move(record)) {}
+  void ShowWarning(const char* caption, const char* text) override {
+    Note();
+    ScriptedMessageBoxes::ShowWarning(caption, text);
+  }
+  void ShowPlain(const char* caption, const char* text) override {
+    Note();
+    ScriptedMessageBoxes::ShowPlain(caption, text);
+  }
+  std::vector<std::string> records;  // "none" where there was none
+
+ private:
+  void Note() { records.push_back(Exists(record_) ? ReadFileBytes(record_) : "none"); }
+  std::string record_;
+};
+
 TEST_F(ConversionDriverTest, TheCategoryFolderIsRecordedWhileItIsFilled) {
   RecordingAppData appData(dir_ / "AppData");
   StartGives(Completed, "0," + Picture("Box\\2019", "a.jpg") + "\r\n");
@@ -485,6 +504,17 @@ TEST_F(ConversionDriverTest, TheRecordKeepsEachDestinationsUnfinishedCategoriesF
   EXPECT_FALSE(Run());
   EXPECT_FALSE(Exists(other + "a00001"));
   EXPECT_FALSE(Exists(appData.RecordPath()));
+}
+
+// The user may end the session while a message is up: by then the new category is listed, and
+// the record no longer names it.
+TEST_F(ConversionDriverTest, TheRecordIsClosedBeforeAnyMessage) {
+  RecordingAppData appData(dir_ / "AppData");
+  RecordAtEachBox boxes(appData.RecordPath());
+  StartGives(Completed, "0," + Picture("Box\\2019", "a.jpg") + "\r\n");
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Done: Imported"});
+  EXPECT_EQ(boxes.records, std::vector<std::string>{"none"});
 }
 
 // A volume with this much room, whatever the system says.
