@@ -56,10 +56,11 @@ bool MakeMissingLevels(const char* dataFolder) {
   return true;
 }
 
-// The number of a category folder's name, "a" followed by decimal digits only. A number past
-// the 32-bit range counts as the largest one; no run gets that far.
+// The number of a category folder's name, "a" followed by decimal digits only. The "a" in
+// either case: where the file system ignores case, "A00001" takes the name "a00001". A number
+// past the 32-bit range counts as the largest one; no run gets that far.
 bool CategoryNumberOf(const char* name, int32_t& number) {
-  if (name[0] != 'a' || name[1] == '\0') return false;
+  if ((name[0] != 'a' && name[0] != 'A') || name[1] == '\0') return false;
   int64_t value = 0;
   for (const char* p = name + 1; *p != '\0'; ++p) {
     if (*p < '0' || *p > '9') return false;

@@ -1,6 +1,6 @@
 // The category folder that receives the albums of one conversion run: a new folder "a%05d" in
-// the destination data folder, numbered with the smallest number that no folder there uses and
-// the category list does not name.
+// the destination data folder, numbered with the smallest number that no folder there uses (its
+// name in any case) and the category list does not name.
 #ifndef ALBUMSTORE_CATEGORY_FOLDER_H_
 #define ALBUMSTORE_CATEGORY_FOLDER_H_
 

@@ -21,8 +21,14 @@ std::string SectionOf(int64_t number) {
   return section;
 }
 
-// The value of a list piece's leading decimal digits after an optional sign; 0 without digits.
+// Blank characters that the system's number parsing skips before a number.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The value of a list piece as the system's number parsing reads it, and the destination with
+// it: blanks skipped, an optional sign, then the decimal digits up to the first other
+// character; 0 without digits. A list written by hand or by another tool may hold "0, 1".
 int32_t LeadingNumber(std::string_view piece) {
+  while (!piece.empty() && IsBlank(piece.front())) piece.remove_prefix(1);
   bool negative = piece.starts_with('-');
   if (negative || piece.starts_with('+')) piece.remove_prefix(1);
   int64_t value = 0;

@@ -21,8 +21,9 @@ class CategoryFile {
   // None when the file may be there but cannot be read whole; a missing file lists nothing.
   static std::optional<CategoryFile> Read(const char* path);
 
-  // The numbers the list names: each piece's leading decimal digits after an optional sign, as
-  // the destination reads them. Pieces without digits name 0; empty pieces name nothing.
+  // The numbers the list names, as the destination reads them: each piece's leading decimal
+  // digits after blanks and an optional sign. Pieces without digits name 0; empty pieces name
+  // nothing.
   std::vector<int32_t> ListedNumbers() const;
   // The titles of the listed categories in their plain form (a stored title is escaped).
   StringArray Titles() const;

@@ -101,13 +101,15 @@ std::vector<int32_t> ListedCategoryNumbers(const DestinationPaths& paths) {
   return categories ? categories->ListedNumbers() : std::vector<int32_t>();
 }
 
-bool RegisterCategory(const DestinationPaths& paths, int32_t number, QV_String* title) {
+bool RegisterCategory(const DestinationPaths& paths, int32_t number, QV_String* title,
+                      const std::function<void()>& whenListed) {
   QV_String configured = ReadSetting("SYSTEM", "DSTCATEGORYTITLE");
   std::optional<QV_String> chosen;
   // An empty title still counts as one.
   if (!configured.IsAbsent() && !(chosen = ListCategory(paths, number, configured))) {
     return false;
   }
+  if (whenListed) whenListed();
   SwitchCategoryViewOn(paths);
   if (chosen) ShowSuccess(*chosen);
   if (title != nullptr && chosen) *title = *chosen;

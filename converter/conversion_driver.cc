@@ -185,12 +185,16 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
   // Albums the destination does not list cannot be found: a category that cannot be registered
   // is taken back like one that could not be made.
   QV_String title;
-  if (failure == nullptr && !RegisterCategory(paths, categoryNumber, &title)) {
+  // The record of the unfinished category is closed as soon as the category is listed, before
+  // any message: a session that ends while one is up must not leave a record of a category that
+  // is registered.
+  auto closeRecord = [&] { CloseUnfinishedCategory(categoryFolder); };
+  if (failure == nullptr && !RegisterCategory(paths, categoryNumber, &title, closeRecord)) {
     failure = kRegistrationFailedKey;
   }
   QV_String why;
   if (failure != nullptr) why = ReportFailure(failure, conversion.failureDetail, categoryFolder);
-  if (failure == nullptr || !FolderExists(categoryFolder.Text())) CloseUnfinishedCategory();
+  if (failure != nullptr && !FolderExists(categoryFolder.Text())) closeRecord();
   library.Clean();
   list.RemoveUnlessKept();
   if (failure != nullptr) {

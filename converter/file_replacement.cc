@@ -1,11 +1,20 @@
 #include "converter/file_replacement.h"
 
+#include <memory>
+
+#include "converter/run_record.h"
 #include "platform/env.h"
 #include "runtime/file_utils.h"
 #include "runtime/text_functions.h"
 
 namespace QV {
 namespace {
+
+// The temporary files that a replacement has made and not yet renamed or removed: a run that
+// ends abruptly leaves them, and a later replacement removes them.
+constexpr char kLeftoverRecord[] = "replacement.log";
+// Names beside one file that may be taken before the replacement gives up.
+constexpr int kNameTries = 100;
 
 // Whether the file is surely not there: the file system says so, or a folder above it is
 // missing (which the look-up of the file itself does not tell from a denied access).
@@ -30,6 +39,40 @@ bool Holds(const char* path, std::string_view bytes) {
   return std::string_view(read.data(), static_cast<size_t>(read.size() - 1)) == bytes;
 }
 
+// Removes the temporary files that a run which ended abruptly recorded as its own. Only these
+// may go: any other file of such a name may be the user's, or a second name of a file of the
+// user's.
+void RemoveLeftovers(const RunRecord& record) {
+  platform::Env& env = platform::env();
+  record.Edit([&](RunRecord::Lines& lines) {
+    std::erase_if(lines, [&](const std::string& leftover) {
+      if (!leftover.ends_with(kReplacementSuffix)) return true;  // no name a replacement gives
+      env.RemoveFile(leftover);
+      return !env.GetAttributes(leftover);
+    });
+  });
+}
+
+// The name of the nth try beside the file: "<file>.$$$", then "<file>.2.$$$", "<file>.3.$$$", ...
+std::string TemporaryName(const char* path, int attempt) {
+  std::string name = path;
+  if (attempt > 1) name += "." + std::to_string(attempt);
+  return name + kReplacementSuffix;
+}
+
+// Makes a new file beside the file, under the first of its temporary names that no entry has
+// taken: a file of such a name is never opened, since it may be the user's or a second name of
+// another file. None when every name is taken or no file can be made there.
+std::unique_ptr<platform::File> CreateTemporary(const char* path, std::string* name) {
+  platform::Env& env = platform::env();
+  for (int attempt = 1; attempt <= kNameTries; ++attempt) {
+    *name = TemporaryName(path, attempt);
+    if (auto file = env.OpenFile(*name, platform::OpenMode::kCreateNew)) return file;
+    if (!env.LookUpAttributes(*name).attributes) return nullptr;  // not taken: made nowhere
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadFileToReplace(const char* path) {
@@ -41,16 +84,22 @@ std::optional<std::string> ReadFileToReplace(const char* path) {
 
 bool ReplaceFileWhole(const char* path, std::string_view bytes) {
   platform::Env& env = platform::env();
-  std::string temporary = std::string(path) + kReplacementSuffix;
-  auto file = env.OpenFile(temporary, platform::OpenMode::kCreate);
+  RunRecord leftovers(kLeftoverRecord);
+  RemoveLeftovers(leftovers);
+  std::string temporary;
+  std::unique_ptr<platform::File> file = CreateTemporary(path, &temporary);
   if (!file) return false;
+  leftovers.Edit([&](RunRecord::Lines& lines) { lines.push_back(temporary); });
   bool written = (bytes.empty() || file->Write(bytes.data(), bytes.size())) && file->Flush();
   written = file->Close() && written;
-  if (written && Holds(temporary.c_str(), bytes) && env.RenameReplacing(temporary, path)) {
-    return true;
+  bool replaced =
+      written && Holds(temporary.c_str(), bytes) && env.RenameReplacing(temporary, path);
+  if (!replaced) env.RemoveFile(temporary);
+  // A file that could not be removed stays recorded, for the next replacement to remove.
+  if (!env.GetAttributes(temporary)) {
+    leftovers.Edit([&](RunRecord::Lines& lines) { std::erase(lines, temporary); });
   }
-  env.RemoveFile(temporary);
-  return false;
+  return replaced;
 }
 
 }  // namespace QV

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "converter/category_file.h"
+#include "converter/run_record.h"
 #include "platform/env.h"
 #include "runtime/file_utils.h"
 #include "runtime/text_functions.h"
@@ -12,16 +14,36 @@
 namespace QV {
 namespace {
 
-constexpr char kRecordFolder[] = "\\Kaltor\\Melvato\\";
 constexpr char kRecordName[] = "category.log";
 constexpr char kCategoryFolderPrefix = 'a';
 constexpr int32_t kCategoryNumberDigits = 5;
 
-// None without an application-data folder: then nothing is recorded.
-std::optional<std::string> RecordFolder() {
-  auto appData = platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
-  if (!appData) return std::nullopt;
-  return *appData + kRecordFolder;
+// One unfinished category: its folder, without a trailing backslash, and its category file.
+struct Entry {
+  std::string folder;
+  std::string categoryFile;
+};
+
+// The entries of the record's lines, two lines each; a pair with an empty line names nothing.
+std::vector<Entry> EntriesOf(const RunRecord::Lines& lines) {
+  std::vector<Entry> entries;
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (!lines[i].empty() && !lines[i + 1].empty()) entries.push_back({lines[i], lines[i + 1]});
+  }
+  return entries;
+}
+
+RunRecord::Lines LinesOf(const std::vector<Entry>& entries) {
+  RunRecord::Lines lines;
+  for (const Entry& entry : entries) {
+    lines.push_back(entry.folder);
+    lines.push_back(entry.categoryFile);
+  }
+  return lines;
+}
+
+std::string WithoutTrailingBackslash(const QV_String& folder) {
+  return StripTrailingChar(folder.Text(), '\\').TextOrEmpty();
 }
 
 // The number of a category folder's name "a" and five or more digits; -1 for any other name.
@@ -63,40 +85,41 @@ bool MayRemove(const std::string& folder, const std::string& categoryFile) {
 }  // namespace
 
 bool RecordUnfinishedCategory(const QV_String& categoryFolder, const QV_String& categoryFile) {
-  platform::Env& env = platform::env();
-  auto folder = RecordFolder();
-  if (!folder || categoryFolder.IsAbsent() || categoryFile.IsAbsent()) return false;
-  env.MakeFolderPath(*folder);  // if this fails, creating the record fails next
-  std::string text = std::string(StripTrailingChar(categoryFolder.Text(), '\\').TextOrEmpty()) +
-                     "\r\n" + categoryFile.Text() + "\r\n";
-  auto file = env.OpenFile(*folder + kRecordName, platform::OpenMode::kCreate);
-  if (!file) return false;
-  bool written = file->Write(text.data(), text.size());
-  return file->Close() && written;
+  if (categoryFolder.IsAbsent() || categoryFile.IsAbsent()) return false;
+  return RunRecord(kRecordName).Edit([&](RunRecord::Lines& lines) {
+    std::vector<Entry> entries = EntriesOf(lines);
+    entries.push_back({WithoutTrailingBackslash(categoryFolder), categoryFile.Text()});
+    lines = LinesOf(entries);
+  });
 }
 
-void CloseUnfinishedCategory() {
-  if (auto folder = RecordFolder()) RemoveFile((*folder + kRecordName).c_str());
+void CloseUnfinishedCategory(const QV_String& categoryFolder) {
+  if (categoryFolder.IsAbsent()) return;
+  std::string closed = WithoutTrailingBackslash(categoryFolder);
+  RunRecord(kRecordName).Edit([&](RunRecord::Lines& lines) {
+    std::vector<Entry> entries = EntriesOf(lines);
+    std::erase_if(entries, [&](const Entry& entry) { return entry.folder == closed; });
+    lines = LinesOf(entries);
+  });
 }
 
 void RemoveUnfinishedCategory(const QV_String& categoryFile) {
-  auto folder = RecordFolder();
-  if (!folder || categoryFile.IsAbsent()) return;
-  std::string path = *folder + kRecordName;
-  FileBuffer record;
-  if (!ReadWholeFile(path.c_str(), record)) return;
-  StringArray lines;
-  SplitLines(lines, record.data());
-  if (lines.Count() >= 2 && !lines[0].IsAbsent() && !lines[1].IsAbsent()) {
-    // A record of another destination (the settings changed since) waits for a run of that one:
-    // the folder it names is judged only by the category file it belongs to.
-    if (!lines[1].EqualsNoCase(categoryFile)) return;
-    std::string category = lines[0].Text();
-    bool removable = MayRemove(category, lines[1].Text());
-    if (removable) RemoveTree(category.c_str());
-    if (removable && FolderExists(category.c_str())) return;  // tried again by the next run
-  }
-  RemoveFile(path.c_str());
+  if (categoryFile.IsAbsent()) return;
+  RunRecord(kRecordName).Edit([&](RunRecord::Lines& lines) {
+    std::vector<Entry> kept;
+    for (Entry& entry : EntriesOf(lines)) {
+      // An entry of another destination (the settings changed since) waits for a run of that
+      // one: the folder it names is judged only by the category file it belongs to.
+      if (platform::CompareNoCase(entry.categoryFile, categoryFile.Text()) != 0) {
+        kept.push_back(std::move(entry));
+      } else if (MayRemove(entry.folder, entry.categoryFile)) {
+        RemoveTree(entry.folder.c_str());
+        // Something held a file of it (a viewer, a scanner): the next run tries again.
+        if (FolderExists(entry.folder.c_str())) kept.push_back(std::move(entry));
+      }
+    }
+    lines = LinesOf(kept);
+  });
 }
 
 }  // namespace QV

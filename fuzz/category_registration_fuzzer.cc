@@ -2,6 +2,7 @@
 // category number (4 bytes), the configured title up to a zero byte, then the file. Whatever
 // the file holds, the registration ends, lists the new number after every number the file
 // listed, and gives the category a title that no other listed category has.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -53,8 +54,12 @@ std::string RawValue(const char* section, const char* key, const char* path) {
                                            platform::host::ToHostPath(path));
 }
 
-// The category numbers of a list, as the destination reads them: each piece's leading digits.
+// The category numbers of a list, as the destination reads them: each piece's leading digits
+// after blanks and a sign.
 long long LeadingNumber(std::string_view piece) {
+  while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front()))) {
+    piece.remove_prefix(1);
+  }
   size_t i = piece.empty() || (piece[0] != '-' && piece[0] != '+') ? 0 : 1;
   long long value = 0;
   for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i) {
@@ -123,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   QV::StringArray pieces = QV::SplitText(listBefore.c_str(), ',');
   for (const QV::QV_String& piece : pieces) {
-    if (piece.IsAbsent() || LeadingNumber(piece.Text()) == number) continue;
+    if (piece.IsAbsent()) continue;
+    Check(LeadingNumber(piece.Text()) != number, "a listed number was given again");
     std::string other =
         RawValue(SectionOf(LeadingNumber(piece.Text())).c_str(), "TITLE", kCategoryFile);
     if (other.empty() || chosen.IsAbsent()) continue;

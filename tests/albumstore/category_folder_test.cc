@@ -87,6 +87,9 @@ TEST_F(CategoryFolderTest, TakesTheSmallestNumberNoCategoryFolderUsesAndNoListNa
       // A listed category whose folder is gone still owns its number and its title.
       {"listed without its folder", {"a00000", "a00002"}, {}, 3, {0, 1, 2}},
       {"listed only", {}, {}, 2, {1, 0, 5, -1, 2147483647}},
+      // Folder names are one whatever their case where the file system ignores it: a00001
+      // could not be made beside A00001.
+      {"a name in upper case", {"a00000", "A00001"}, {}, 2},
   };
   for (const Case& c : cases) {
     std::string data = dir_ / (std::string(c.name) + "\\");
@@ -129,22 +132,6 @@ TEST_F(CategoryFolderTest, ADataFolderWithoutItsFinalBackslashHoldsTheCategory) 
   EXPECT_EQ(Show(QV::CreateCategoryFolder(data.c_str(), {}, number)), data + "\\a00001\\");
   EXPECT_EQ(number, 1);
   EXPECT_TRUE(Exists(data + "\\a00001"));
-}
-
-TEST_F(CategoryFolderTest, AFolderNamedInOtherCaseCollidesOnlyWhereCaseIsIgnored) {
-  std::string data = dir_ / "data\\";
-  MakeFolders(data + "a00000");
-  MakeFolders(data + "A00001");
-  int32_t number = -2;
-  QV_String made = QV::CreateCategoryFolder(data.c_str(), {}, number);
-  EXPECT_EQ(number, 1);
-#ifdef _WIN32
-  EXPECT_TRUE(made.IsAbsent());
-  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Cannot make " + data + "a00001 (%d%n%x)"});
-#else
-  EXPECT_EQ(Show(made), data + "a00001\\");
-  EXPECT_TRUE(boxes_.texts().empty());
-#endif
 }
 
 TEST_F(CategoryFolderTest, FailuresAreShownOnceAndGiveNoFolder) {

@@ -13,6 +13,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/show_text.h"
+#include "tests/support/user_folders.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ using QV::QV_String;
 using testing_support::CountingFileSystem;
 using testing_support::Exists;
 using testing_support::MakeFolders;
+using testing_support::MakeHardLink;
 using testing_support::ProgramInFolder;
 using testing_support::ReadFileBytes;
 using testing_support::ScratchFolder;
@@ -35,7 +37,7 @@ class CategoryRegistrationTest : public ::testing::Test {
       "DstConfigCategorySw_Label=Categories\r\n";
   static constexpr const char* kSuccess = "[MESSAGE]\r\nSUCCESS_CONVERTED=Look in \"%s\".\r\n";
 
-  CategoryRegistrationTest() : program_(dir_ / "program\\") {
+  CategoryRegistrationTest() : program_(dir_ / "program\\"), userFolders_(dir_ / "user\\") {
     MakeFolders(dir_ / "appdata");
     MakeFolders(dir_ / "data");
     paths_.configFile = QV_String((dir_ / "appdata\\Albrix.ini").c_str());
@@ -51,7 +53,7 @@ class CategoryRegistrationTest : public ::testing::Test {
   std::string Category(const char* section, const char* key) const {
     return Show(QV::ReadIniString(section, key, CategoryFile().c_str()));
   }
-  // The names in a folder, so that nothing left beside a file goes unseen.
+  // The names in a folder, sorted, so that nothing left beside a file goes unseen.
   std::vector<std::string> Names(const std::string& folder) const {
     std::vector<std::string> names;
     if (auto entries = platform::env().ListEntries(folder + "\\*")) {
@@ -59,6 +61,7 @@ class CategoryRegistrationTest : public ::testing::Test {
         if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
       }
     }
+    std::sort(names.begin(), names.end());
     return names;
   }
   std::vector<std::string> Shown() const {
@@ -70,8 +73,12 @@ class CategoryRegistrationTest : public ::testing::Test {
     return texts;
   }
 
+  // Where a run records what a run that ends abruptly would leave.
+  std::string RecordFolder() const { return dir_ / "user\\AppData\\Kaltor\\Melvato\\"; }
+
   ScratchFolder dir_;
   ProgramInFolder program_;
+  testing_support::UserFolders userFolders_;
   ScriptedMessageBoxes boxes_;
   QV::DestinationPaths paths_;
 };
@@ -269,6 +276,59 @@ TEST_F(CategoryRegistrationTest, ANumberTheListNamesIsNeverRegisteredAgain) {
   EXPECT_EQ(QV::ListedCategoryNumbers(paths_), (std::vector<int32_t>{0, 1, 2}));
 }
 
+// The destination reads each number of the list as the system's number parsing does: blanks and
+// tabs before it skipped, leading zeros allowed. A number read otherwise would be given to the
+// new category again, and its title overwritten.
+TEST_F(CategoryRegistrationTest, ReadsEachListedNumberAsTheDestinationDoes) {
+  struct Case {
+    std::string list;
+    std::vector<int32_t> numbers;
+  };
+  const Case cases[] = {
+      {"0, 1", {0, 1}},
+      {"0,\t 01", {0, 1}},
+      {"007,-2, +3,4 ", {7, -2, 3, 4}},
+      {"2x, x,,", {2, 0}},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(CategoryFile(), "[DATA]\r\nIDTBL=" + c.list + "\r\n");
+    EXPECT_EQ(QV::ListedCategoryNumbers(paths_), c.numbers) << c.list;
+  }
+  const std::string categories = "[DATA]\r\nIDTBL=0, 1\r\n[ID00001]\r\nTITLE=Old\r\n";
+  WriteFileBytes(CategoryFile(), categories);
+  Settings("Imported");
+  EXPECT_FALSE(QV::RegisterCategory(paths_, 1));
+  EXPECT_EQ(ReadFileBytes(CategoryFile()), categories);
+}
+
+// The names beside the two files that their new bytes first take may be taken: by a second name
+// of a file of the user's, or by a file that no record of this program names as its own. They
+// are left as they are, and the new bytes take a name that is free. A file that a killed run
+// made there, and recorded as its own, goes.
+TEST_F(CategoryRegistrationTest, ATakenNameBesideTheFilesIsLeftAlone) {
+  std::string config = paths_.configFile.Text();
+  WriteFileBytes(config, "[View]\r\nCategories=0\r\n");
+  WriteFileBytes(config + ".$$$", "not the run's");
+  WriteFileBytes(CategoryFile(), "[DATA]\r\nIDTBL=0\r\n");
+  WriteFileBytes(dir_ / "letter.txt", "the user's letter");
+  MakeHardLink(CategoryFile() + ".$$$", dir_ / "letter.txt");
+  std::string leftover = CategoryFile() + ".2.$$$";
+  WriteFileBytes(leftover, "[DATA]\r\nIDT");
+  MakeFolders(RecordFolder());
+  WriteFileBytes(RecordFolder() + "replacement.log", leftover + "\r\n");
+  Settings("Imported");
+
+  EXPECT_TRUE(QV::RegisterCategory(paths_, 1));
+  EXPECT_EQ(Category("DATA", "IDTBL"), "0,1");
+  EXPECT_EQ(ReadFileBytes(config), "[View]\r\nCategories=1\r\n");
+  EXPECT_EQ(ReadFileBytes(dir_ / "letter.txt"), "the user's letter");
+  EXPECT_EQ(ReadFileBytes(CategoryFile() + ".$$$"), "the user's letter");
+  EXPECT_EQ(ReadFileBytes(config + ".$$$"), "not the run's");
+  EXPECT_EQ(Names(dir_ / "data"), (std::vector<std::string>{"Category.ini", "Category.ini.$$$"}));
+  EXPECT_EQ(Names(dir_ / "appdata"), (std::vector<std::string>{"Albrix.ini", "Albrix.ini.$$$"}));
+  EXPECT_EQ(Names(RecordFolder()), std::vector<std::string>{}) << "nothing left to record";
+}
+
 // Whatever fails, and wherever a write is cut short (a full disk), the category file is the old
 // one or the old one with the whole new category, and nothing is left beside it. A registration
 // that reports failure has changed neither file and told of no success.
@@ -292,7 +352,9 @@ TEST_F(CategoryRegistrationTest, TheCategoryFileIsReplacedWholeOrNotAtAll) {
   const std::string registered = ReadFileBytes(CategoryFile());
   const std::string switched = ReadFileBytes(paths_.configFile.Text());
   ASSERT_NE(registered, categories);
-  ASSERT_EQ(writes, 2) << "the category file and the configuration, each in one write";
+  // The category file and the configuration, each in one write, and for each the record that
+  // names the new file beside it as the run's own until it has taken the file's name.
+  ASSERT_EQ(writes, 4);
 
   auto check = [&](int failAt, int cutWriteAt) {
     prepare();

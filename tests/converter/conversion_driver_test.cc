@@ -380,6 +380,40 @@ class RecordingAppData : public platform::EnvWrapper {
   platform::ScopedEnv scope_;
 };
 
+// A file that another program holds open, so that it cannot be deleted for now (a viewer, a
+// virus scanner): its deletion fails.
+class HeldFile : public platform::EnvWrapper {
+ public:
+  explicit HeldFile(std::string path)
+      : EnvWrapper(platform::env()), path_(std::move(path)), scope_(*this) {}
+  bool RemoveFile(const std::string& path) override {
+    return path != path_ && target().RemoveFile(path);
+  }
+
+ private:
+  std::string path_;
+  platform::ScopedEnv scope_;
+};
+
+// Message boxes that note, at each box, what the record of an unfinished category holds.
+class RecordAtEachBox : public ScriptedMessageBoxes {
+ public:
+  explicit RecordAtEachBox(std::string record) : record_(std::move(record)) {}
+  void ShowWarning(const char* caption, const char* text) override {
+    Note();
+    ScriptedMessageBoxes::ShowWarning(caption, text);
+  }
+  void ShowPlain(const char* caption, const char* text) override {
+    Note();
+    ScriptedMessageBoxes::ShowPlain(caption, text);
+  }
+  std::vector<std::string> records;  // "none" where there was none
+
+ private:
+  void Note() { records.push_back(Exists(record_) ? ReadFileBytes(record_) : "none"); }
+  std::string record_;
+};
+
 TEST_F(ConversionDriverTest, TheCategoryFolderIsRecordedWhileItIsFilled) {
   RecordingAppData appData(dir_ / "AppData");
   StartGives(Completed, "0," + Picture("Box\\2019", "a.jpg") + "\r\n");
@@ -397,10 +431,13 @@ TEST_F(ConversionDriverTest, TheNextRunRemovesTheFolderOfARunThatEndedAbruptly) 
   struct Case {
     std::string recorded;
     bool removed;
+    std::string list = "0,2";
   };
   const Case cases[] = {
       {data + "a00001", true},
       {data + "a00002", false},              // listed
+      {data + "a00002", false, "0, 02"},     // listed, as the destination reads the list
+      {data + "a00002", false, "0,\t2"},     // the same
       {dir_ / "Photos\\a00001", false},      // not in the data folder
       {data + "keep", false},                // not a category folder's name
       {data + "a00001\\..\\a00002", false},  // not a category folder's name either
@@ -413,11 +450,11 @@ TEST_F(ConversionDriverTest, TheNextRunRemovesTheFolderOfARunThatEndedAbruptly) 
     MakeFolders(dir_ / "Photos\\a00001");
     MakeFolders(dir_ / "AppData\\Kaltor\\Melvato");
     WriteFileBytes(dir_ / "Photos\\a00001\\pic.jpg", "the user's");
-    WriteFileBytes(data + "Category.ini", "[DATA]\r\nIDTBL=0,2\r\n");
+    WriteFileBytes(data + "Category.ini", "[DATA]\r\nIDTBL=" + c.list + "\r\n");
     WriteFileBytes(appData.RecordPath(), c.recorded + "\r\n" + data + "Category.ini\r\n");
     StartGives(ListCancelled, "");
     EXPECT_FALSE(Run());
-    EXPECT_EQ(Exists(c.recorded), !c.removed) << c.recorded;
+    EXPECT_EQ(Exists(c.recorded), !c.removed) << c.recorded << " " << c.list;
     for (std::string name : {"a00000", "a00002", "a00003", "keep"}) {
       EXPECT_TRUE(Exists(data + name)) << c.recorded << ": " << name;
     }
@@ -434,6 +471,53 @@ TEST_F(ConversionDriverTest, TheNextRunRemovesTheFolderOfARunThatEndedAbruptly) 
   EXPECT_FALSE(Run());
   EXPECT_TRUE(Exists(dir_ / "Photos\\a00001\\pic.jpg"));
   EXPECT_TRUE(Exists(appData.RecordPath()));
+}
+
+// Each destination's unfinished categories wait in the record for a run of that destination,
+// whatever runs for others come between; one whose removal failed is tried again by the next.
+TEST_F(ConversionDriverTest, TheRecordKeepsEachDestinationsUnfinishedCategoriesForItsRuns) {
+  RecordingAppData appData(dir_ / "AppData");
+  MakeFolders(dir_ / "AppData\\Kaltor\\Melvato");
+  std::string other = dir_ / "other\\";  // the data folder of another destination
+  MakeFolders(other + "a00001");
+  WriteFileBytes(other + "Category.ini", "[DATA]\r\nIDTBL=0\r\n");
+  std::string data = dir_ / "data\\";
+  MakeFolders(data + "a00001");
+  WriteFileBytes(data + "a00001\\held.jpg", "held");
+  WriteFileBytes(data + "Category.ini", "[DATA]\r\nIDTBL=0\r\n");
+  std::string otherEntry = other + "a00001\r\n" + other + "Category.ini\r\n";
+  std::string heldEntry = data + "a00001\r\n" + data + "Category.ini\r\n";
+  WriteFileBytes(appData.RecordPath(), otherEntry + heldEntry);
+  StartGives(Completed, "0," + Picture("Box\\2019", "a.jpg") + "\r\n");
+  {
+    HeldFile held(data + "a00001\\held.jpg");
+    EXPECT_TRUE(Run());
+  }
+  EXPECT_TRUE(Exists(other + "a00001"));
+  EXPECT_TRUE(Exists(data + "a00002\\a00000\\DCIM\\100QVIMG\\a.jpg"));
+  EXPECT_EQ(ReadFileBytes(appData.RecordPath()), otherEntry + heldEntry);
+
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(Exists(data + "a00001\\held.jpg"));
+  EXPECT_TRUE(Exists(data + "a00001\\a00000\\DCIM\\100QVIMG\\a.jpg")) << "its number is free";
+  EXPECT_EQ(ReadFileBytes(appData.RecordPath()), otherEntry);
+
+  paths_.dataFolder = QV_String(other.c_str());
+  StartGives(ListCancelled, "");
+  EXPECT_FALSE(Run());
+  EXPECT_FALSE(Exists(other + "a00001"));
+  EXPECT_FALSE(Exists(appData.RecordPath()));
+}
+
+// The user may end the session while a message is up: by then the new category is listed, and
+// the record no longer names it.
+TEST_F(ConversionDriverTest, TheRecordIsClosedBeforeAnyMessage) {
+  RecordingAppData appData(dir_ / "AppData");
+  RecordAtEachBox boxes(appData.RecordPath());
+  StartGives(Completed, "0," + Picture("Box\\2019", "a.jpg") + "\r\n");
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Done: Imported"});
+  EXPECT_EQ(boxes.records, std::vector<std::string>{"none"});
 }
 
 // A volume with this much room, whatever the system says.

@@ -11,6 +11,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/host/host_paths.h"
 #endif
@@ -109,6 +110,16 @@ void SetReadOnly(const std::string& path, bool readOnly) {
   ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes | FILE_ATTRIBUTE_READONLY));
 #else
   ASSERT_EQ(chmod(platform::host::ToHostPath(path).c_str(), 0444), 0) << path;
+#endif
+}
+
+void MakeHardLink(const std::string& link, const std::string& file) {
+#ifdef _WIN32
+  ASSERT_TRUE(CreateHardLinkA(link.c_str(), file.c_str(), nullptr)) << link;
+#else
+  ASSERT_EQ(
+      ::link(platform::host::ToHostPath(file).c_str(), platform::host::ToHostPath(link).c_str()), 0)
+      << link;
 #endif
 }
 

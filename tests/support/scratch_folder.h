@@ -33,6 +33,9 @@ bool Exists(const std::string& path);
 void RemoveFolderTree(const std::string& folder);
 // Sets or clears the read-only attribute of a file, as a user would in its properties.
 void SetReadOnly(const std::string& path, bool readOnly);
+// Gives an existing file a second name (a hard link), as backup tools and users leave them:
+// both names are one file, and writing through either changes it.
+void MakeHardLink(const std::string& link, const std::string& file);
 
 }  // namespace testing_support
 

@@ -1,0 +1,37 @@
+// A record that a run keeps for a run that ends abruptly (the process killed, a crash, a power
+// cut), so that the next run can finish what it left: lines of text in a file of the user's
+// application-data folder, at Kaltor\Melvato\<name>, beside the extraction's account. It is
+// read whole and written whole; each line ends with CR LF, and a last line without its end was
+// cut short by the abrupt end and is not read.
+#ifndef CONVERTER_RUN_RECORD_H_
+#define CONVERTER_RUN_RECORD_H_
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QV {
+
+class RunRecord {
+ public:
+  using Lines = std::vector<std::string>;
+
+  explicit RunRecord(const char* name);
+
+  // Reads the lines (none when the record is not there), lets `edit` change them and puts them in
+  // place of the record when they changed; without lines the record is deleted. False when the
+  // record cannot be read or written, or there is no application-data folder. A record that
+  // cannot be read is left as it is: written over, it would lose what it holds for other runs.
+  bool Edit(const std::function<void(Lines&)>& edit) const;
+
+ private:
+  std::optional<Lines> Read() const;
+  bool Write(const Lines& lines) const;
+
+  std::optional<std::string> path_;  // none without an application-data folder
+};
+
+}  // namespace QV
+
+#endif  // CONVERTER_RUN_RECORD_H_
