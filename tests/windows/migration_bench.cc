@@ -3,10 +3,12 @@
 // answered as in the migration test; the plain copy is Windows' own xcopy. scripts/bench-migration
 // runs the steps one process at a time and takes the medians.
 //
-//   migration_bench layout DIR PICTURES FOLDERS BOXES KILOBYTES
+//   migration_bench layout DIR PICTURES FOLDERS BOXES KILOBYTES [LONG_COMMENT_KILOBYTES]
 //       the program, the source installation (registry, "PBoxList.ini", photo boxes with their
-//       pictures, a comment on every other one) and the destination, below DIR
-//   migration_bench migrate DIR    one migration; prints "migration SECONDS"
+//       pictures, a comment on every other one, the first one that long when it is given) and
+//       the destination, below DIR; prints the length of the list file the extraction will write
+//   migration_bench migrate DIR    one migration; prints "migration SECONDS" and the program's
+//                                  peak memory
 //   migration_bench copy DIR       xcopy of the source folders; prints "copy SECONDS"
 //
 // The migration's time is the program's run less the time its windows waited for an answer.
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "include/carried_comment.h"
 #include "platform/env.h"
 #include "runtime/settings.h"
 #include "tests/extraction/photo_box_files.h"
@@ -42,6 +45,7 @@ struct Collection {
   int folders = 200;
   int boxes = 20;
   int kilobytes = 300;
+  int longCommentKilobytes = 0;
 };
 
 std::string BoxFolder(const std::string& dir, int box) {
@@ -77,12 +81,18 @@ void Layout(const std::string& dir, const Collection& c) {
   MakeFolders(dir + "source\\install");
   WriteFileBytes(dir + "source\\install\\PBoxList.ini", testing_support::PhotoBoxListIni(boxes));
   std::vector<testing_support::PhotoBoxSlots> slots(c.folders);
+  size_t listFileLength = 0;
   for (int picture = 0; picture < c.pictures; ++picture) {
     int folder = picture % c.folders;
     std::string name = "IMG_" + std::to_string(10000 + picture) + ".JPG";
     std::optional<std::string> comment;
     if (picture % 2 == 0) comment = "\x8a\x43\x82\xcc\x8e\xca\x90\x5e " + name + "\r\n2019/08/15";
+    if (picture == 0 && c.longCommentKilobytes > 0) {
+      comment = std::string(static_cast<size_t>(c.longCommentKilobytes) * 1024, 'x');
+    }
     slots[folder].push_back(PictureSlot{name, comment});
+    listFileLength += 2 + PictureFolder(dir, c, folder).size() + name.size() + 2;
+    if (comment) listFileLength += 1 + carried_comment::Escape(*comment).size();
     MakeFolders(PictureFolder(dir, c, folder));
     WriteFileBytes(PictureFolder(dir, c, folder) + name, PictureBytes(picture, c.kilobytes));
   }
@@ -92,6 +102,7 @@ void Layout(const std::string& dir, const Collection& c) {
   WriteFileBytes(dir + "source.reg",
                  testing_support::Regedit4({{"Software\\QRV\\PLMPBox\\path",
                                              {{"Install Path", dir + "source\\install"}}}}));
+  std::printf("list file %.1f MB\n", static_cast<double>(listFileLength) / (1 << 20));
   std::string command = "regedit /s \"" + dir + "source.reg\"";
   if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
 }
@@ -130,6 +141,7 @@ int Migrate(const std::string& dir) {
   std::printf("  %.3f s end, %.3f s waiting for answers\n", Seconds(run),
               Seconds(driver.WaitingTime()));
   std::printf("migration %.3f\n", Seconds(run - driver.WaitingTime()));
+  std::printf("peak memory %.1f MB\n", static_cast<double>(driver.PeakMemory()) / (1 << 20));
   return 0;
 }
 
@@ -169,8 +181,9 @@ int main(int argc, char** argv) {
   std::string dir = argv[2];
   if (dir.back() != '\\') dir += '\\';
   int result = 2;
-  if (command == "layout" && argc == 7) {
-    Collection c{std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])};
+  if (command == "layout" && (argc == 7 || argc == 8)) {
+    Collection c{std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                 argc == 8 ? std::atoi(argv[7]) : 0};
     Layout(dir, c);
     result = 0;
   } else if (command == "migrate") {

@@ -1,6 +1,7 @@
 #include "tests/windows/program_driver.h"
 
 #include <gtest/gtest.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -161,6 +162,11 @@ int ProgramDriver::Run(const std::string& program, std::chrono::seconds limit) {
       exitCode = kKilled;
       break;
     }
+  }
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof memory;
+  if (K32GetProcessMemoryInfo(info.hProcess, &memory, sizeof memory)) {
+    peakMemory_ = memory.PeakPagefileUsage;
   }
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);

@@ -65,6 +65,9 @@ class ProgramDriver {
   // How long the program stood waiting for the person: for every window answered, from when it
   // was first seen to the last click on it.
   std::chrono::steady_clock::duration WaitingTime() const;
+  // The most memory the program had committed of its own at any moment of the last run, in
+  // bytes; 0 when the system did not say.
+  size_t PeakMemory() const { return peakMemory_; }
 
  private:
   bool WaitOrKill(HANDLE process);
@@ -80,6 +83,7 @@ class ProgramDriver {
   std::set<HWND> settled_;  // read again and pictured
   std::map<HWND, std::chrono::steady_clock::time_point> lastPress_;
   std::vector<SeenWindow> seen_;
+  size_t peakMemory_ = 0;
 };
 
 }  // namespace testing_support
