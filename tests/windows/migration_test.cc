@@ -144,24 +144,41 @@ class MigrationTest : public ::testing::Test {
                                     {}}}));
   }
 
-  // Many photo boxes and pictures, so that the extraction and the conversion run long enough to
-  // be stopped: a click takes a second or more to reach a window under Wine, and the extraction
-  // hears its Cancel only between photo boxes.
+  // Many pictures, so that the conversion runs long enough to be stopped: a click takes a second
+  // or more to reach a window under Wine.
   void AddManyPictures() {
     std::string many = source_ + "Many\\";
     MakeFolders(many);
-    for (int box = 0; box < 200; ++box) {
+    for (int box = 0; box < 8; ++box) {
       testing_support::PhotoBoxSlots slots;
-      for (int i = 0; i < 20; ++i) {
+      for (int i = 0; i < 500; ++i) {
         std::string name = "p" + std::to_string(box) + "_" + std::to_string(i) + ".jpg";
         Picture(many + name);
         slots.push_back(PictureSlot{name, "comment " + name});
       }
       testing_support::WritePhotoBox(many + "box" + std::to_string(box) + ".xpb", slots);
     }
-    WriteFileBytes(source_ + "install\\PBoxList.ini",
-                   testing_support::PhotoBoxListIni(
-                       {cover_.substr(0, cover_.size() - 1), many.substr(0, many.size() - 1)}));
+    ListPhotoBoxFolders({cover_, many});
+  }
+
+  // Photo boxes whose every record names a picture that is not there: the extraction looks for
+  // each, and takes long enough to be cancelled, though it writes nothing and hears its Cancel
+  // only between photo boxes. Their folder, when added, stays until the test ends.
+  std::string AddSlowPhotoBoxes() {
+    std::string slow = source_ + "Slow\\";
+    MakeFolders(slow);
+    testing_support::PhotoBoxSlots slots;
+    for (int i = 0; i < 5000; ++i) slots.push_back(PictureSlot{"gone" + std::to_string(i), "x"});
+    for (int box = 0; box < 10; ++box) {
+      testing_support::WritePhotoBox(slow + "box" + std::to_string(box) + ".xpb", slots);
+    }
+    return slow;
+  }
+
+  void ListPhotoBoxFolders(std::vector<std::string> folders) {
+    std::vector<std::optional<std::string>> listed;
+    for (const std::string& folder : folders) listed.push_back(folder.substr(0, folder.size() - 1));
+    WriteFileBytes(source_ + "install\\PBoxList.ini", testing_support::PhotoBoxListIni(listed));
   }
 
   // The destination's data folder holds two categories, one of them under the title this run
@@ -506,16 +523,18 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
     platform::env().RemoveFile(defaultBox_ + "zz_broken.xpb");
   }
 
-  AddManyPictures();
-  FolderTree manyBefore = StampedTreeOf(source_);
   {  // the extraction cancelled: the library says so, the converter nothing more
+    ListPhotoBoxFolders({cover_, AddSlowPhotoBoxes()});
+    FolderTree slowBefore = StampedTreeOf(source_);
     ProgramDriver driver(with(WindowKind::kExtractionProgress, IDCANCEL),
                          PicturesFolder("extraction-cancelled"));
     EXPECT_EQ(Run(driver), 0);
     ASSERT_EQ(driver.Sequence(), "question, list, message") << driver.Sequence(true);
     EXPECT_EQ(driver.Seen().back().caption, kLibraryCaption);
-    ExpectNothingLeft(manyBefore, listFilesBefore);
+    ExpectNothingLeft(slowBefore, listFilesBefore);
   }
+  AddManyPictures();
+  FolderTree manyBefore = StampedTreeOf(source_);
   {  // the conversion stopped
     ProgramDriver driver(with(WindowKind::kConversionProgress, 1000), PicturesFolder("stopped"));
     EXPECT_EQ(Run(driver), 0);
