@@ -1,12 +1,8 @@
 #include "albumstore/move_dir_thread.h"
 
-#include <atomic>
 #include <cstdio>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "albumstore/album_file.h"
 #include "albumstore/comment_file.h"
@@ -38,12 +34,6 @@ constexpr const char* kAlbumSubFolders[] = {"\\DCIM", "\\DCIM\\100QVIMG", "\\src
 constexpr int32_t kCommentJobsStep = 1000;
 constexpr int32_t kCopyJobsStep = 200;
 constexpr int32_t kMadeListStep = 1000;
-
-// Pictures are copied on this many threads at once, an album at a time each: a copy waits for
-// the disk and, under Wine, for the file server, and two copies in flight keep both busy.
-// Copies into one album stay on one thread and in order, so that two pictures whose names the
-// file system takes for one are copied one after the other, the later replacing the earlier.
-constexpr int kCopyLanes = 2;
 
 // Two texts: (comment, comment file) or (source picture, copy).
 struct Job {
@@ -138,8 +128,8 @@ class ConversionRun {
 
   // The first report shows 0 and the last total - 1.
   void ReportStep() {
-    int32_t step = finishedSteps_++;
-    if (dialog_ != nullptr) dialog_->SetPosition(step);
+    if (dialog_ != nullptr) dialog_->SetPosition(finishedSteps_);
+    ++finishedSteps_;
   }
 
   int32_t PictureCount() const {
@@ -212,48 +202,22 @@ class ConversionRun {
   }
 
   void CopyPictures() {
-    std::atomic<int32_t> nextAlbum{0};
-    std::vector<std::vector<QV_String>> copied(kCopyLanes);
-    auto lane = [&](int number, bool stopHere) {
-      try {
-        for (int32_t i = nextAlbum++; i < albums_.Count() && !failed_; i = nextAlbum++) {
-          if (!CopyAlbum(i, copied[number], stopHere)) return;
-        }
-      } catch (...) {  // memory exhausted: the run is taken back like a failed copy
-        std::lock_guard<std::mutex> lock(failureMutex_);
-        failed_ = true;
+    QV_Array<Job> copies(kCopyJobsStep, kCopyJobsStep);
+    copies.Reserve(PictureCount());
+    for (int32_t i = 0; i < albums_.Count(); ++i) {
+      QV_String folder = Join(root_, AlbumFolderName(i), "\\");
+      folder.Append(kPictureFolder);
+      for (const PictureEntry& picture : albums_[i].pictures) {
+        copies.Add({picture.sourcePath, QV_String::Concat(folder, picture.fileName)});
       }
-    };
-    std::vector<std::thread> helpers;
-    for (int number = 1; number < kCopyLanes; ++number) helpers.emplace_back(lane, number, false);
-    lane(0, true);
-    for (std::thread& helper : helpers) helper.join();
-    // Every copy made is taken back on a failure or a stop, whichever thread made it.
-    for (const std::vector<QV_String>& files : copied) {
-      for (const QV_String& file : files) madeFiles_.Add(file);
     }
-  }
-
-  // Copies the album's pictures in order; false when the run is to end. Only the worker's own
-  // thread (stopHere) acts on a stop request; the others just leave.
-  bool CopyAlbum(int32_t index, std::vector<QV_String>& copied, bool stopHere) {
-    QV_String folder = Join(root_, AlbumFolderName(index), "\\");
-    folder.Append(kPictureFolder);
-    for (const PictureEntry& picture : albums_[index].pictures) {
-      if (stopHere ? StopRequested() : StopAsked()) return false;
-      if (failed_) return false;
-      QV_String to = QV_String::Concat(folder, picture.fileName);
-      if (!QV::CopyFileReplace(picture.sourcePath.Text(), to.Text())) {
-        Fail(picture.sourcePath);
-        return false;
-      }
-      copied.push_back(to);
+    for (const Job& copy : copies) {
+      if (StopRequested()) return;
+      if (!QV::CopyFileReplace(copy.from.Text(), copy.to.Text())) return Fail(copy.from);
+      madeFiles_.Add(copy.to);
       ReportStep();
     }
-    return true;
   }
-
-  bool StopAsked() const { return dialog_ != nullptr && dialog_->StopRequested(); }
 
   void WriteComments() {
     for (const Job& job : commentJobs_) {
@@ -268,13 +232,9 @@ class ConversionRun {
     }
   }
 
-  // Asked at once, on the failing thread, before anything else can change the system's last
-  // error. The first failure is the one reported.
+  // Asked at once, on this thread, before anything else can change the system's last error.
   void Fail(const QV_String& at) {
-    platform::FailureReason reason = platform::env().LastFailureReason();
-    std::lock_guard<std::mutex> lock(failureMutex_);
-    if (failed_) return;
-    failureReason_ = reason;
+    failureReason_ = platform::env().LastFailureReason();
     failedAt_ = at;
     failed_ = true;
   }
@@ -312,9 +272,8 @@ class ConversionRun {
   QV_Array<Job> commentJobs_{kCommentJobsStep, kCommentJobsStep};
   StringArray madeFiles_{kMadeListStep, kMadeListStep};
   StringArray madeFolders_{kMadeListStep, kMadeListStep};
-  std::atomic<int32_t> finishedSteps_{0};
-  std::atomic<bool> failed_{false};
-  std::mutex failureMutex_;
+  int32_t finishedSteps_ = 0;
+  bool failed_ = false;
   QV_String failedAt_;
   platform::FailureReason failureReason_ = platform::FailureReason::kOther;
   bool stopped_ = false;
