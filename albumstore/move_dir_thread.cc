@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "albumstore/album_file.h"
@@ -213,10 +214,27 @@ class ConversionRun {
     }
     for (const Job& copy : copies) {
       if (StopRequested()) return;
-      if (!QV::CopyFileReplace(copy.from.Text(), copy.to.Text())) return Fail(copy.from);
+      if (auto failure = CopyPicture(copy)) return Fail(copy.from, *failure);
       madeFiles_.Add(copy.to);
       ReportStep();
     }
+  }
+
+  // The album is new, so a copy's name is almost always free: the copy goes straight to it,
+  // without first looking for a file to remove, which under Wine costs the file server two
+  // requests a picture. Only a name the album already holds (two pictures the file system takes
+  // for one) goes to CopyFileReplace, which removes the earlier copy. The reason of a failure,
+  // none when the copy is made.
+  static std::optional<platform::FailureReason> CopyPicture(const Job& copy) {
+    platform::Env& env = platform::env();
+    if (env.CopyFileTo(copy.from.Text(), copy.to.Text(), /*failIfExists=*/true)) {
+      env.MakeWritable(copy.to.Text());
+      return std::nullopt;
+    }
+    platform::FailureReason reason = env.LastFailureReason();
+    if (!env.GetAttributes(copy.to.Text())) return reason;  // the copy's own failure
+    if (QV::CopyFileReplace(copy.from.Text(), copy.to.Text())) return std::nullopt;
+    return env.LastFailureReason();
   }
 
   void WriteComments() {
@@ -232,9 +250,11 @@ class ConversionRun {
     }
   }
 
-  // Asked at once, on this thread, before anything else can change the system's last error.
-  void Fail(const QV_String& at) {
-    failureReason_ = platform::env().LastFailureReason();
+  // The reason is asked at once, on this thread, before anything else can change the system's
+  // last error.
+  void Fail(const QV_String& at,
+            platform::FailureReason reason = platform::env().LastFailureReason()) {
+    failureReason_ = reason;
     failedAt_ = at;
     failed_ = true;
   }
