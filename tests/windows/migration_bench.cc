@@ -120,6 +120,7 @@ int Migrate(const std::string& dir) {
   testing_support::ProgramDriver driver({{WindowKind::kQuestion, IDYES},
                                          {WindowKind::kPhotoBoxList, IDOK},
                                          {WindowKind::kMessage, IDOK}});
+  driver.readListItems = false;
   Clock::time_point start = Clock::now();
   int code = driver.Run(dir + "program\\Albrix2_DataConv.exe", std::chrono::seconds(3600));
   Clock::duration run = Clock::now() - start;

@@ -129,6 +129,7 @@ ProgramDriver::ProgramDriver(Answers answers, std::string picturesFolder)
     : answers_(std::move(answers)), picturesFolder_(std::move(picturesFolder)) {}
 
 int ProgramDriver::Run(const std::string& program, std::chrono::seconds limit) {
+  peakMemory_ = 0;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
@@ -154,6 +155,7 @@ int ProgramDriver::Run(const std::string& program, std::chrono::seconds limit) {
       WaitForSingleObject(info.hProcess, INFINITE);
       break;
     }
+    NotePeakMemory(info.hProcess);
     Search search{process_, {}};
     EnumWindows(&Collect, reinterpret_cast<LPARAM>(&search));
     for (HWND window : search.found) Visit(window);
@@ -162,11 +164,6 @@ int ProgramDriver::Run(const std::string& program, std::chrono::seconds limit) {
       exitCode = kKilled;
       break;
     }
-  }
-  PROCESS_MEMORY_COUNTERS memory = {};
-  memory.cb = sizeof memory;
-  if (K32GetProcessMemoryInfo(info.hProcess, &memory, sizeof memory)) {
-    peakMemory_ = memory.PeakPagefileUsage;
   }
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
@@ -186,6 +183,17 @@ bool ProgramDriver::WaitOrKill(HANDLE process) {
     if (WaitForSingleObject(process, 1) == WAIT_OBJECT_0) return false;
   }
   return false;
+}
+
+// Asked while the program runs: Wine answers the question for a process that has ended with
+// nothing. The peak of its resident memory only grows, so the last answer is the run's peak
+// but for its last moments.
+void ProgramDriver::NotePeakMemory(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof memory;
+  if (K32GetProcessMemoryInfo(process, &memory, sizeof memory)) {
+    peakMemory_ = std::max(peakMemory_, static_cast<size_t>(memory.PeakWorkingSetSize));
+  }
 }
 
 void ProgramDriver::Visit(HWND window) {
@@ -234,7 +242,7 @@ SeenWindow ProgramDriver::Read(HWND window) const {
   if (seen.kind == WindowKind::kConversionProgress) {
     seen.text = TextOf(GetDlgItem(window, kMessageLineId));
   }
-  if (seen.kind == WindowKind::kPhotoBoxList) {
+  if (seen.kind == WindowKind::kPhotoBoxList && readListItems) {
     HWND list = GetDlgItem(window, 1000);
     LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {

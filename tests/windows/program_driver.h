@@ -54,6 +54,9 @@ class ProgramDriver {
   // Asked every millisecond or so while the program runs: when it answers true, the program is
   // killed at once, with no chance to clean up, as a crash or a power cut would end it.
   std::function<bool()> killWhen;
+  // Whether the list dialog's items are read: three messages to the program for each. A
+  // benchmark leaves them unread, so that it times the program rather than its driver.
+  bool readListItems = true;
 
   // Starts the program, answers its windows until it ends and returns its exit code; -1 when it
   // did not end within the time limit (it is then killed), kKilled when killWhen killed it.
@@ -65,12 +68,13 @@ class ProgramDriver {
   // How long the program stood waiting for the person: for every window answered, from when it
   // was first seen to the last click on it.
   std::chrono::steady_clock::duration WaitingTime() const;
-  // The most memory the program had committed of its own at any moment of the last run, in
+  // The most memory the program held at any moment of the last run (its peak working set), in
   // bytes; 0 when the system did not say.
   size_t PeakMemory() const { return peakMemory_; }
 
  private:
   bool WaitOrKill(HANDLE process);
+  void NotePeakMemory(HANDLE process);
   void Visit(HWND window);
   SeenWindow Read(HWND window) const;
   void Picture(HWND window, const SeenWindow& seen, const char* suffix = "");
