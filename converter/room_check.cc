@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "albumstore/album_file.h"
+#include "albumstore/comment_file.h"
 #include "platform/env.h"
 #include "runtime/file_utils.h"
 #include "runtime/messages.h"
@@ -14,12 +16,20 @@
 namespace QV {
 namespace {
 
-// What a file takes beyond its bytes (the last cluster, its entry), and what an album takes
-// besides its pictures: five folders, the album file and its line in the album list.
-constexpr uint64_t kPerFile = 4096;
-constexpr uint64_t kPerAlbum = 64 * 1024;
-constexpr uint64_t kPerComment = 64 + kPerFile;  // the comment file's header, and its rounding
-constexpr uint64_t kPerRun = 1024 * 1024;        // the category folder and its album list
+// A volume allocates whole clusters to each file and folder; when the system cannot tell their
+// size, the common one of Windows' volumes.
+constexpr uint64_t kCommonAllocationUnit = 4096;
+// What each file and folder takes besides its clusters: an NTFS file record; FAT's and exFAT's
+// entries are smaller and live in their folder's clusters.
+constexpr uint64_t kPerEntry = 1024;
+// The five folders of an album: its own, DCIM, the pictures' folder, srcimg and thumbnale.
+constexpr uint64_t kFoldersPerAlbum = 5;
+// An album's line in the album list at most: its section, its escaped title (each byte may
+// become two), its number in the list.
+constexpr uint64_t kAlbumListLineFixed = 32;
+// The category file's replacement beside it, the record of the unfinished category and the
+// file system's own bookkeeping.
+constexpr uint64_t kPerRun = 1024 * 1024;
 
 constexpr const char* kShortKey = "ERR_DSTNOROOM";
 // A settings file without the key says what the failed copy says: free some disk space.
@@ -81,21 +91,37 @@ QV_String ShortOfRoomText(uint64_t needed, uint64_t free) {
   return FormatTemplate(pattern, {neededText.c_str(), freeText.c_str()});
 }
 
+// What the run's files and folders take of a volume that allocates in units of this many bytes.
+uint64_t RoomOnVolume(const RoomNeeded& room, uint64_t unit) {
+  uint64_t total = kPerRun + room.folders * (unit + kPerEntry);
+  for (uint64_t length : room.fileLengths) total += (length + unit - 1) / unit * unit + kPerEntry;
+  return total;
+}
+
 }  // namespace
 
 RoomNeeded RoomNeededFor(const AlbumTable& table) {
   RoomNeeded room;
-  room.total = kPerRun;
+  room.folders = 1;  // the category's
+  uint64_t albumList = 0;
   for (const AlbumEntry& album : table) {
-    room.total += kPerAlbum;
+    room.folders += kFoldersPerAlbum;
+    uint64_t title = static_cast<uint64_t>(album.title.Length());
+    room.fileLengths.push_back(kAlbumFileFixedSize + title + 1);
+    albumList += kAlbumListLineFixed + 2 * title;
     std::unordered_map<std::string, uint64_t> lengths = FileLengths(album.sourceFolder);
     for (const PictureEntry& picture : album.pictures) {
       uint64_t length = PictureLength(picture, lengths);
       room.pictures += length;
-      room.total += length + kPerFile;
-      if (!picture.comment.IsAbsent()) room.total += picture.comment.Length() + kPerComment;
+      room.fileLengths.push_back(length);
+      // Each byte of the comment is at most one 16-bit unit of the comment file.
+      if (!picture.comment.IsAbsent()) {
+        uint64_t comment = static_cast<uint64_t>(picture.comment.Length());
+        room.fileLengths.push_back(kCommentFileFixedSize + 2 * comment);
+      }
     }
   }
+  room.fileLengths.push_back(albumList);
   return room;
 }
 
@@ -103,8 +129,11 @@ QV_String ShortOfRoom(const RoomNeeded& room, const char* dataFolder) {
   std::optional<std::string> folder = ExistingFolder(dataFolder);
   if (!folder) return QV_String();
   std::optional<uint64_t> free = platform::env().FreeSpace(*folder);
-  if (!free || room.total <= *free) return QV_String();
-  return ShortOfRoomText(room.total, *free);
+  if (!free) return QV_String();
+  uint64_t unit = platform::env().AllocationUnit(*folder).value_or(kCommonAllocationUnit);
+  uint64_t needed = RoomOnVolume(room, unit);
+  if (needed <= *free) return QV_String();
+  return ShortOfRoomText(needed, *free);
 }
 
 }  // namespace QV

@@ -5,6 +5,7 @@
 #define CONVERTER_ROOM_CHECK_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "albumstore/album_table.h"
 
@@ -12,15 +13,18 @@ namespace QV {
 
 struct RoomNeeded {
   uint64_t pictures = 0;  // the pictures' lengths
-  // With room for the album folders, the album and comment files and the file system's
-  // rounding of each file.
-  uint64_t total = 0;
+  // The length of every file the run writes (the copies, the album and comment files, the album
+  // list) and the number of folders it makes: a volume gives each whole allocation units, so
+  // what they need is known only with the volume.
+  std::vector<uint64_t> fileLengths;
+  uint64_t folders = 0;
 };
 
 RoomNeeded RoomNeededFor(const AlbumTable& table);
 // The message that tells the user how much is needed and how much is free, when the volume of
 // the data folder (or of the nearest folder above it that exists) has less room than the
-// albums need; absent when it has enough, or when the system cannot tell.
+// albums need, each file and folder rounded up to the volume's allocation unit; absent when it
+// has enough, or when the system cannot tell.
 QV_String ShortOfRoom(const RoomNeeded& room, const char* dataFolder);
 
 }  // namespace QV

@@ -3,6 +3,10 @@
 ; name holding the program and the guide, registers an uninstaller, and offers on its last page
 ; to open the guide and to start the migration. The uninstaller removes exactly what was
 ; installed (a folder the user chose is removed only when nothing else is in it).
+; It installs only into a folder that is missing, empty, or the one this product is registered
+; in: another product's files of the same names (an uninstaller, a guide, a settings file) would
+; be replaced, and later removed by this product's uninstaller. An install that does not finish
+; removes the files and folders it made.
 ;
 ; makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DRELEASE=<folder of the release files>
 ;          -DGUIDE_FILES=<guide-files.nsh> -DOUTFILE=<installer.exe> installer.nsi
@@ -14,6 +18,8 @@ Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 
+!include FileFunc.nsh
+!include LogicLib.nsh
 !include MUI2.nsh
 !include x64.nsh
 
@@ -47,6 +53,8 @@ VIAddVersionKey /LANG=1041 "ProductVersion" "${VERSION}.0"
 VIAddVersionKey /LANG=1041 "CompanyName" "Albrix"
 VIAddVersionKey /LANG=1041 "LegalCopyright" "Albrix"
 
+; A folder that is not free for this product keeps the user on the page to choose another.
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveFolderPage
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 ; The last page. The page runs its upper choice first: the guide opens before the program, so
@@ -82,6 +90,116 @@ FunctionEnd
 LangString CannotWrite ${LANG_JAPANESE} "次のファイルを書き込めません。ほかのプログラムが使用中でないか確認してください。$\r$\n$\r$\n"
 LangString CannotDelete ${LANG_JAPANESE} "次のファイルを削除できません。ほかのプログラムが使用中でないか確認してください。$\r$\n$\r$\n"
 LangString CannotMakeFolder ${LANG_JAPANESE} "次のフォルダーを作成できません。$\r$\n$\r$\n"
+LangString FolderNotFree ${LANG_JAPANESE} "次のフォルダーには、ほかのファイルがあるため、インストールできません。空のフォルダーか、${PRODUCT}がインストールされているフォルダーを選んでください。$\r$\n$\r$\n"
+
+; Sets the error flag when $INSTDIR holds anything and is not the folder this product is
+; registered in; clears it when the folder is missing, empty or this product's.
+Function CheckFolderIsFree
+  Push $0
+  Push $1
+  Push $2
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  StrCpy $2 ""  ; free
+  ${If} $0 != $INSTDIR  ; without regard to case, as the file system
+    ClearErrors
+    FindFirst $1 $0 "$INSTDIR\*.*"
+    ${Do}
+      ${If} ${Errors}
+      ${OrIf} $0 == ""
+        ${Break}
+      ${EndIf}
+      ${If} $0 != "."
+      ${AndIf} $0 != ".."
+        StrCpy $2 "taken"
+        ${Break}
+      ${EndIf}
+      FindNext $1 $0
+    ${Loop}
+    FindClose $1
+  ${EndIf}
+  ClearErrors
+  ${If} $2 != ""
+    SetErrors
+  ${EndIf}
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+Function LeaveFolderPage
+  Call CheckFolderIsFree
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(FolderNotFree)$INSTDIR"
+    Abort
+  ${EndIf}
+FunctionEnd
+
+; What the install made is recorded on the stack above this mark, each file and folder as it
+; is made: the files it wrote where no file was, and the folders it made.
+!define MADE_MARK "|"
+
+; Removes what the install made, last made first, when it does not finish: the folders only
+; when empty. Files it replaced stay: they are this product's, from the install before, whose
+; uninstaller removes them.
+Function RemoveWhatWasMade
+  ; The output folder is the installer's current folder, which cannot be removed.
+  SetOutPath "$TEMP"
+  ${Do}
+    ClearErrors
+    Pop $R0
+    ${If} ${Errors}
+    ${OrIf} $R0 == "${MADE_MARK}"
+      ${Break}
+    ${EndIf}
+    ${If} ${FileExists} "$R0\*.*"
+      RMDir "$R0"
+    ${Else}
+      Delete "$R0"
+    ${EndIf}
+  ${Loop}
+FunctionEnd
+
+; Makes the folder named in $R9 one level at a time, the outermost missing one first, recording
+; each level made; sets the error flag when a level cannot be made.
+Function MakeFolderLevels
+  ${Do}
+    ${If} ${FileExists} "$R9\*.*"
+      ClearErrors
+      Return
+    ${EndIf}
+    StrCpy $R8 $R9
+    ${Do}
+      ${GetParent} $R8 $R7
+      ${If} $R7 == ""
+      ${OrIf} ${FileExists} "$R7\*.*"
+        ${Break}
+      ${EndIf}
+      StrCpy $R8 $R7
+    ${Loop}
+    ClearErrors
+    CreateDirectory $R8
+    ${If} ${Errors}
+      Return
+    ${EndIf}
+    Push $R8
+  ${Loop}
+FunctionEnd
+
+; An install that cannot go on: what it made goes, and a silent install ends with a non-zero
+; exit code.
+!macro StopInstall
+  Call RemoveWhatWasMade
+  SetErrorLevel 2
+  Abort
+!macroend
+
+; A file the install is about to write where no file is: recorded before it is written, so that
+; a file written in part goes too.
+!macro RecordIfNew PATH
+  ${IfNot} ${FileExists} "${PATH}"
+    Push "${PATH}"
+  ${EndIf}
+!macroend
 
 ; A file that cannot be written (the program still running from this folder, a folder of the
 ; file's name in the way) stops the install: the user may retry or cancel, and a silent
@@ -89,24 +207,25 @@ LangString CannotMakeFolder ${LANG_JAPANESE} "次のフォルダーを作成で�
 ; a version whose program it had not written.
 !macro InstallFile SOURCE NAME
   !define ID ${__COUNTER__}
+  !insertmacro RecordIfNew "$OUTDIR\${NAME}"
   retry_${ID}:
   ClearErrors
   File "/oname=${NAME}" "${SOURCE}"
   IfErrors 0 done_${ID}
     MessageBox MB_RETRYCANCEL|MB_ICONSTOP "$(CannotWrite)$OUTDIR\${NAME}" /SD IDCANCEL IDRETRY retry_${ID}
-    SetErrorLevel 2
-    Abort
+    !insertmacro StopInstall
   done_${ID}:
   !undef ID
 !macroend
 
 !macro MakeOutPath FOLDER
-  ClearErrors
-  SetOutPath "${FOLDER}"
-  IfErrors 0 +4
+  StrCpy $R9 "${FOLDER}"
+  Call MakeFolderLevels
+  ${If} ${Errors}
     MessageBox MB_OK|MB_ICONSTOP "$(CannotMakeFolder)${FOLDER}" /SD IDOK
-    SetErrorLevel 2
-    Abort
+    !insertmacro StopInstall
+  ${EndIf}
+  SetOutPath "${FOLDER}"
 !macroend
 
 ; The same for the uninstaller: a file in use stays, and so does the registration.
@@ -132,18 +251,27 @@ FunctionEnd
 
 ; A shortcut that cannot be made stops the install like a file that cannot be written.
 !macro MakeShortcut LINK TARGET DESCRIPTION
+  !insertmacro RecordIfNew "${LINK}"
   ClearErrors
   CreateShortcut "${LINK}" "${TARGET}" "" "" 0 SW_SHOWNORMAL "" "${DESCRIPTION}"
-  IfErrors 0 +4
+  ${If} ${Errors}
     MessageBox MB_OK|MB_ICONSTOP "$(CannotWrite)${LINK}" /SD IDOK
-    SetErrorLevel 2
-    Abort
+    !insertmacro StopInstall
+  ${EndIf}
 !macroend
 
 Section "Install"
   ; A file that cannot be replaced is reported by the macros above instead of NSIS's own box,
   ; whose Ignore would leave the old file beside the new ones.
   SetOverwrite try
+  ; A silent install passes no page: the folder is looked at here too.
+  Call CheckFolderIsFree
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "$(FolderNotFree)$INSTDIR" /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+  Push "${MADE_MARK}"
   !insertmacro MakeOutPath "$INSTDIR"
   !insertmacro InstallFile "${RELEASE}\${PROGRAM}" "${PROGRAM}"
   !insertmacro InstallFile "${RELEASE}\PLMRDataConv.dll" "PLMRDataConv.dll"
@@ -160,7 +288,13 @@ Section "Install"
   !insertmacro MakeShortcut "${MENU_PROGRAM}" "$INSTDIR\${PROGRAM}" "デジカメPelmar の写真ボックスの写真とコメントを、Albrix 2 のアルバムに移します。"
   !insertmacro MakeShortcut "${MENU_GUIDE}" "$INSTDIR\${GUIDE}" "移行の手順と、表示されるメッセージの意味を説明します。"
 
+  !insertmacro RecordIfNew "$INSTDIR\Uninstall.exe"
+  ClearErrors
   WriteUninstaller "$INSTDIR\Uninstall.exe"
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "$(CannotWrite)$INSTDIR\Uninstall.exe" /SD IDOK
+    !insertmacro StopInstall
+  ${EndIf}
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Albrix"

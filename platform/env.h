@@ -213,6 +213,10 @@ class Env {
   // The bytes the user may still write to the volume that holds the folder (an existing one);
   // none when the system cannot tell.
   virtual std::optional<uint64_t> FreeSpace(const std::string& folder) = 0;
+  // The least a file takes of the volume that holds the folder (an existing one), in bytes:
+  // the volume's cluster, as its files show it; none when the system cannot tell. It may write
+  // and delete a small file of its own in the folder to learn it.
+  virtual std::optional<uint64_t> AllocationUnit(const std::string& folder) = 0;
   // The path of one of the user's special folders, without a trailing backslash; none when the
   // shell has no such folder.
   virtual std::optional<std::string> SpecialFolderPath(SpecialFolder which) = 0;
@@ -293,6 +297,9 @@ class EnvWrapper : public Env {
   FailureReason LastFailureReason() override { return target_.LastFailureReason(); }
   std::optional<uint64_t> FreeSpace(const std::string& folder) override {
     return target_.FreeSpace(folder);
+  }
+  std::optional<uint64_t> AllocationUnit(const std::string& folder) override {
+    return target_.AllocationUnit(folder);
   }
   std::optional<std::string> SpecialFolderPath(SpecialFolder which) override {
     return target_.SpecialFolderPath(which);

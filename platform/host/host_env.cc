@@ -10,6 +10,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -346,6 +347,22 @@ std::string ToCodePage(const std::string& utf8) {
   return out;
 }
 
+// What a file of one byte takes in the folder: a file system that allocates in clusters of
+// several blocks (ext4's bigalloc) shows them in its files' blocks only. The file is made under
+// a name no other file has and unlinked at once, so that nothing of it stays.
+uint64_t OneByteFileAllocation(const std::string& hostFolder) {
+  std::string name = hostFolder;
+  if (name.empty() || name.back() != '/') name += '/';
+  name += ".allocation-XXXXXX";
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return 0;
+  ::unlink(name.c_str());
+  struct stat st;
+  bool told = ::write(fd, "x", 1) == 1 && ::fstat(fd, &st) == 0;
+  ::close(fd);
+  return told ? static_cast<uint64_t>(st.st_blocks) * 512 : 0;
+}
+
 class HostEnv : public Env {
  public:
   std::unique_ptr<File> OpenFile(const std::string& path, OpenMode mode) override {
@@ -618,6 +635,15 @@ class HostEnv : public Env {
     struct statvfs volume;
     if (::statvfs(host::ToHostPath(folder).c_str(), &volume) != 0) return std::nullopt;
     return static_cast<uint64_t>(volume.f_bavail) * volume.f_frsize;
+  }
+
+  std::optional<uint64_t> AllocationUnit(const std::string& folder) override {
+    std::string hostFolder = host::ToHostPath(folder);
+    struct statvfs volume;
+    uint64_t block = ::statvfs(hostFolder.c_str(), &volume) == 0 ? volume.f_frsize : 0;
+    uint64_t unit = std::max(block, OneByteFileAllocation(hostFolder));
+    if (unit == 0) return std::nullopt;
+    return unit;
   }
 
   // The stand-in's special folders always exist, as a Windows user's do: made on first use.

@@ -5,8 +5,10 @@
 // After windows.h, which it needs.
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/env.h"
 #include "platform/win32/win32_attributes.h"
@@ -16,6 +18,46 @@ namespace platform {
 namespace {
 
 constexpr DWORD kModulePathCapacity = 32768;
+// Names tried for the file that shows a volume's allocation unit before giving up.
+constexpr int kProbeNameAttempts = 16;
+
+// The cluster the volume that holds the path declares. Wine declares 4,096 bytes for every
+// volume, whatever its file system does.
+uint64_t DeclaredCluster(const std::wstring& path) {
+  wchar_t root[MAX_PATH + 1];
+  if (!GetVolumePathNameW(path.c_str(), root, MAX_PATH + 1)) return 0;
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+  if (!GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) {
+    return 0;
+  }
+  return uint64_t{sectorsPerCluster} * bytesPerSector;
+}
+
+// What a file of one byte takes in the folder, as its allocation size shows it: true under Wine
+// as on Windows, where NTFS keeps a file that small in its file record and gives it no cluster.
+// The file is made new, under a name no other file has, and goes when its handle is closed,
+// even when the program is ended first.
+uint64_t OneByteFileAllocation(const std::wstring& folder) {
+  std::wstring base = folder;
+  if (!base.empty() && base.back() != L'\\') base += L'\\';
+  base += L"~allocation-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+  for (int attempt = 0; attempt < kProbeNameAttempts; ++attempt) {
+    std::wstring name = base + std::to_wstring(attempt) + L".tmp";
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return 0;
+    }
+    DWORD written = 0;
+    FILE_STANDARD_INFO info{};
+    bool told = WriteFile(file, "x", 1, &written, nullptr) && written == 1 &&
+                GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info);
+    CloseHandle(file);
+    return told ? static_cast<uint64_t>(info.AllocationSize.QuadPart) : 0;
+  }
+  return 0;
+}
 
 class Win32File : public File {
  public:
@@ -369,6 +411,16 @@ class Win32Env : public Env {
       return std::nullopt;
     }
     return available.QuadPart;
+  }
+
+  // The larger of the two answers: each may fall short (a small file kept in its NTFS file
+  // record, the fixed cluster size under Wine), neither exceeds the truth.
+  std::optional<uint64_t> AllocationUnit(const std::string& folder) override {
+    std::wstring path = win32::WidePath(folder);
+    if (path.empty()) return std::nullopt;
+    uint64_t unit = std::max(DeclaredCluster(path), OneByteFileAllocation(path));
+    if (unit == 0) return std::nullopt;
+    return unit;
   }
 
   std::string ModulePath() override {

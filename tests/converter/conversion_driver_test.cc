@@ -520,19 +520,24 @@ TEST_F(ConversionDriverTest, TheRecordIsClosedBeforeAnyMessage) {
   EXPECT_EQ(boxes.records, std::vector<std::string>{"none"});
 }
 
-// A volume with this much room, whatever the system says.
+// A volume with this much room and allocation unit, whatever the system says.
 class VolumeWithRoom : public platform::EnvWrapper {
  public:
-  explicit VolumeWithRoom(uint64_t free)
-      : EnvWrapper(platform::env()), free_(free), scope_(*this) {}
+  VolumeWithRoom(uint64_t free, uint64_t unit)
+      : EnvWrapper(platform::env()), free_(free), unit_(unit), scope_(*this) {}
   std::optional<uint64_t> FreeSpace(const std::string& folder) override {
     asked = folder;
     return free_;
   }
-  std::string asked;
+  std::optional<uint64_t> AllocationUnit(const std::string& folder) override {
+    unitAsked = folder;
+    return unit_;
+  }
+  std::string asked, unitAsked;
 
  private:
   uint64_t free_;
+  uint64_t unit_;
   platform::ScopedEnv scope_;
 };
 
@@ -547,18 +552,45 @@ TEST_F(ConversionDriverTest, TheRoomIsCheckedBeforeAnythingIsMade) {
   WriteFileBytes(big, std::string(3 * 1024 * 1024, 'x'));
   StartGives(Completed, Line(big) + Line(Picture("Box\\2019", "b.jpg")));
   {
-    VolumeWithRoom small(2 * 1024 * 1024);
+    VolumeWithRoom small(2 * 1024 * 1024, 4096);
     EXPECT_FALSE(Run());
     EXPECT_EQ(small.asked, dir_.path()) << "the nearest folder that exists";
+    EXPECT_EQ(small.unitAsked, dir_.path());
   }
-  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"need 4.1 MB, free 2.0 MB"});
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"need 4.0 MB, free 2.0 MB"});
   EXPECT_FALSE(Exists(dir_ / "data"));
   EXPECT_EQ(library_.calls, (std::vector<std::string>{"Start", "Clean"}));
   EXPECT_FALSE(Exists(ListFile()));
 
-  VolumeWithRoom enough(5 * 1024 * 1024);
+  VolumeWithRoom enough(5 * 1024 * 1024, 4096);
   EXPECT_TRUE(Run());
   EXPECT_TRUE(Exists(Category() + "\\a00000\\DCIM\\100QVIMG\\big.jpg"));
+}
+
+// Every file and folder takes whole allocation units: small pictures with their comments that
+// fit a volume of 4 KB clusters with room to spare need more than it has free when its clusters
+// are of 64 KB (exFAT gives large drives 128 KB).
+TEST_F(ConversionDriverTest, TheRoomIsReckonedInTheVolumesAllocationUnits) {
+  WriteFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini",
+                 ReadFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini") +
+                     "ERR_DSTNOROOM=need %s, free %s\r\n");
+  std::string list;
+  for (int i = 0; i < 10; ++i) {
+    std::string name = "p" + std::to_string(i) + ".jpg";
+    list += Line(Picture("Box\\2019", name), "comment of " + name);
+  }
+  StartGives(Completed, list);
+  const uint64_t free = 2 * 1024 * 1024;
+  {
+    VolumeWithRoom largeClusters(free, 64 * 1024);
+    EXPECT_FALSE(Run());
+  }
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"need 2.8 MB, free 2.0 MB"});
+  EXPECT_FALSE(Exists(dir_ / "data"));
+
+  VolumeWithRoom smallClusters(free, 4096);
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(Exists(Category() + "\\a00000\\DCIM\\100QVIMG\\p9.jpg"));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // forms them in 260 bytes, folder paths made with all their levels, the user's special folders.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/env.h"
 #include "tests/support/scratch_folder.h"
 
@@ -39,6 +42,23 @@ TEST(EnvFolders, TheUsersSpecialFoldersExist) {
   }
   EXPECT_NE(env().SpecialFolderPath(platform::SpecialFolder::kApplicationData),
             env().SpecialFolderPath(platform::SpecialFolder::kDocuments));
+}
+
+// Learnt from a file of its own that does not stay: the folder is left as it was.
+TEST(EnvFolders, TheAllocationUnitIsAPowerOfTwoAndLeavesTheFolderAsItWas) {
+  ScratchFolder dir;
+  testing_support::WriteFileBytes(dir / "mine.txt", "x");
+  auto unit = env().AllocationUnit(dir.path());
+  ASSERT_TRUE(unit);
+  EXPECT_GE(*unit, 512u);
+  EXPECT_EQ(*unit & (*unit - 1), 0u) << *unit;
+  auto entries = env().ListEntries(dir / "*.*");
+  ASSERT_TRUE(entries);
+  std::vector<std::string> names;
+  for (const auto& entry : *entries) {
+    if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"mine.txt"});
 }
 
 }  // namespace

@@ -146,12 +146,12 @@ class MigrationTest : public ::testing::Test {
 
   // Many pictures, so that the conversion runs long enough to be stopped: a click takes a second
   // or more to reach a window under Wine.
-  void AddManyPictures() {
+  void AddManyPictures(int perBox = 500) {
     std::string many = source_ + "Many\\";
     MakeFolders(many);
     for (int box = 0; box < 8; ++box) {
       testing_support::PhotoBoxSlots slots;
-      for (int i = 0; i < 500; ++i) {
+      for (int i = 0; i < perBox; ++i) {
         std::string name = "p" + std::to_string(box) + "_" + std::to_string(i) + ".jpg";
         Picture(many + name);
         slots.push_back(PictureSlot{name, "comment " + name});
@@ -552,42 +552,65 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
   }
 }
 
-// A destination on a volume too small for the pictures (tests/windows/small_volume_test mounts
-// one and names its drive in QV_SMALL_VOLUME): the run ends with the message that says how much
-// room is needed and free, before anything is made, and the volume stays byte for byte as it
-// was.
-TEST_F(MigrationTest, AVolumeTooSmallEndsTheRunBeforeAnythingIsMade) {
-  const char* volume = std::getenv("QV_SMALL_VOLUME");
-  if (volume == nullptr) GTEST_SKIP() << "no small volume named in QV_SMALL_VOLUME";
-  data_ = std::string(volume) + "Albrix Data\\";
-  testing_support::RemoveFolderTree(data_);
-  MakeFolders(data_);
-  LayDestination();
-  // Larger together than the whole volume.
+// A destination on a volume of its own (tests/windows/mounted_volume_test mounts one and names
+// its drive): the run ends with the message that says how much room is needed and free, before
+// anything is made, and the volume stays byte for byte as it was.
+class MountedVolumeTest : public MigrationTest {
+ protected:
+  // The drive named in the variable, with the data folder on it; none when it names none.
+  std::optional<std::string> DataFolderOn(const char* variable) {
+    const char* volume = std::getenv(variable);
+    if (volume == nullptr) return std::nullopt;
+    data_ = std::string(volume) + "Albrix Data\\";
+    testing_support::RemoveFolderTree(data_);
+    MakeFolders(data_);
+    LayDestination();
+    return volume;
+  }
+
+  void ExpectTooLittleRoomOn(const std::string& volume, const std::string& run) {
+    const FolderTree volumeBefore = TreeOf(volume), sourceBefore = StampedTreeOf(source_);
+    const size_t listFilesBefore = TemporaryListFiles();
+    TakeReports();
+
+    ProgramDriver driver({{WindowKind::kQuestion, IDYES},
+                          {WindowKind::kPhotoBoxList, IDOK},
+                          {WindowKind::kMessage, IDOK}},
+                         PicturesFolder(run));
+    EXPECT_EQ(Run(driver), 0);
+
+    ASSERT_EQ(driver.Sequence(), "question, list, message") << driver.Sequence(true);
+    const std::string noRoom = Show(Setting("MESSAGE", "ERR_DSTNOROOM"));
+    const std::string& text = driver.Seen().back().text;
+    EXPECT_EQ(text.substr(0, noRoom.find("%s")), noRoom.substr(0, noRoom.find("%s"))) << text;
+    const FolderTree volumeAfter = TreeOf(volume);
+    EXPECT_TRUE(volumeAfter == volumeBefore) << TreeDifferences(volumeBefore, volumeAfter);
+    ExpectNothingLeft(sourceBefore, listFilesBefore);
+    std::map<std::string, std::string> reports = TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports.begin()->second.find(ReportLine("NOTHINGMIGRATED")), std::string::npos)
+        << reports.begin()->second;
+  }
+};
+
+// Three pictures larger together than the whole volume.
+TEST_F(MountedVolumeTest, AVolumeTooSmallEndsTheRunBeforeAnythingIsMade) {
+  auto volume = DataFolderOn("QV_SMALL_VOLUME");
+  if (!volume) GTEST_SKIP() << "no small volume named in QV_SMALL_VOLUME";
   for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}) {
     WriteFileBytes(cover_ + name, std::string(1024 * 1024, 'p'));
   }
-  const FolderTree volumeBefore = TreeOf(volume), sourceBefore = StampedTreeOf(source_);
-  const size_t listFilesBefore = TemporaryListFiles();
-  TakeReports();
+  ExpectTooLittleRoomOn(*volume, "small-volume");
+}
 
-  ProgramDriver driver({{WindowKind::kQuestion, IDYES},
-                        {WindowKind::kPhotoBoxList, IDOK},
-                        {WindowKind::kMessage, IDOK}},
-                       PicturesFolder("small-volume"));
-  EXPECT_EQ(Run(driver), 0);
-
-  ASSERT_EQ(driver.Sequence(), "question, list, message") << driver.Sequence(true);
-  const std::string noRoom = Show(Setting("MESSAGE", "ERR_DSTNOROOM"));
-  const std::string& text = driver.Seen().back().text;
-  EXPECT_EQ(text.substr(0, noRoom.find("%s")), noRoom.substr(0, noRoom.find("%s"))) << text;
-  const FolderTree volumeAfter = TreeOf(volume);
-  EXPECT_TRUE(volumeAfter == volumeBefore) << TreeDifferences(volumeBefore, volumeAfter);
-  ExpectNothingLeft(sourceBefore, listFilesBefore);
-  std::map<std::string, std::string> reports = TakeReports();
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_NE(reports.begin()->second.find(ReportLine("NOTHINGMIGRATED")), std::string::npos)
-      << reports.begin()->second;
+// 1,200 small pictures with their comments: reckoned with 4 KB a file they need a third of the
+// volume's free room, in its clusters of 64 KB four times it. Under Wine the volume declares
+// clusters of 4 KB; only the files it allocates show the truth.
+TEST_F(MountedVolumeTest, AVolumeOfLargeClustersIsReckonedInItsClusters) {
+  auto volume = DataFolderOn("QV_LARGE_CLUSTER_VOLUME");
+  if (!volume) GTEST_SKIP() << "no volume of large clusters named in QV_LARGE_CLUSTER_VOLUME";
+  AddManyPictures(150);
+  ExpectTooLittleRoomOn(*volume, "large-clusters");
 }
 
 // The program killed (no chance to clean up, as a crash or a power cut ends it) at the moment
