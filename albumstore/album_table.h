@@ -1,4 +1,4 @@
-// The album table: what the conversion driver gathers from the work area and the album
+// The album table: what the conversion driver gathers from the list file and the album
 // conversion turns into album folders. One AlbumEntry per source folder, in the order the
 // folders first appear; each with its pictures in list order. All text is code page 932.
 #ifndef ALBUMSTORE_ALBUM_TABLE_H_
