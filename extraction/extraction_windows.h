@@ -28,8 +28,9 @@ class ExtractionProgressWindow {
  public:
   virtual ~ExtractionProgressWindow() = default;
   virtual bool Create() = 0;
-  virtual void SetStep(int step) = 0;
-  // Processes pending messages, advances the bar by the step and refreshes the label.
+  // The number of steps after which the bar is full.
+  virtual void SetStepCount(int count) = 0;
+  // Processes pending messages, advances the bar by one step and refreshes the label.
   virtual void Step() = 0;
   // Processes pending messages, then answers whether Cancel was pressed and clears that.
   virtual bool IsCancelled() = 0;

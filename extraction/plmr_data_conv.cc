@@ -17,8 +17,6 @@
 namespace extraction {
 namespace {
 
-constexpr int kProgressRange = 100;
-
 // Writes the lines in one pass, joined in memory first so that the file gets one write rather
 // than one per picture; false when the file cannot be created, written or closed.
 bool WriteListFile(const char* path, const std::vector<std::string>& lines) {
@@ -66,7 +64,7 @@ int RunStart(const char* listFilePath) {
   std::unique_ptr<ExtractionProgressWindow> progress = windows.CreateProgressWindow();
   progress->Create();
   size_t count = context.photoBoxFiles.size();
-  progress->SetStep(count == 0 ? 0 : kProgressRange / static_cast<int>(count));
+  progress->SetStepCount(static_cast<int>(count));
 
   int result = ExtractAll(context, windows, *progress);
   // The account goes first: the program reads it whatever the result, to name an unreadable

@@ -5,6 +5,13 @@
 
 namespace extraction {
 
+int ProgressLabel::PositionAfterSteps(int done) const {
+  if (stepCount_ <= 0 || done <= 0) return lower_;
+  if (done >= stepCount_) return upper_;
+  // In 64 bits: a range of millions times thousands of files would overflow an int.
+  return static_cast<int>(lower_ + (int64_t{upper_} - lower_) * done / stepCount_);
+}
+
 std::string ProgressLabel::TextAt(int position) const {
   int64_t percent = 0;
   if (upper_ > lower_) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "extraction/extraction_windows.h"
+#include "extraction/progress_label.h"
 
 namespace extraction {
 namespace {
@@ -28,16 +29,15 @@ class ConsoleListDialog : public PhotoBoxListDialog {
 class ConsoleProgress : public ExtractionProgressWindow {
  public:
   bool Create() override { return true; }
-  void SetStep(int step) override { step_ = step; }
+  void SetStepCount(int count) override { label_.SetStepCount(count); }
   void Step() override {
-    position_ += step_;
-    std::fprintf(stderr, "%d%%\n", position_);
+    std::fprintf(stderr, "%s\n", label_.TextAt(label_.PositionAfterSteps(++done_)).c_str());
   }
   bool IsCancelled() override { return false; }
 
  private:
-  int step_ = 10;
-  int position_ = 0;
+  ProgressLabel label_;
+  int done_ = 0;
 };
 
 class ConsoleExtractionWindows : public ExtractionWindows {

@@ -34,19 +34,14 @@ bool Win32ExtractionProgressWindow::Create() {
   return false;
 }
 
-void Win32ExtractionProgressWindow::SetStep(int step) {
-  label_.SetStep(step);
-  if (window() != nullptr) {
-    SendDlgItemMessageA(window(), IDC_EXTRACTION_PROGRESS, PBM_SETSTEP, step, 0);
-  }
-}
+void Win32ExtractionProgressWindow::SetStepCount(int count) { label_.SetStepCount(count); }
 
 void Win32ExtractionProgressWindow::Step() {
   ProcessPendingMessages();
   if (window() == nullptr) return;
-  const int before =
-      static_cast<int>(SendDlgItemMessageA(window(), IDC_EXTRACTION_PROGRESS, PBM_STEPIT, 0, 0));
-  const std::string text = label_.TextAt(label_.PositionAfterStep(before));
+  const int position = label_.PositionAfterSteps(++stepsDone_);
+  SendDlgItemMessageA(window(), IDC_EXTRACTION_PROGRESS, PBM_SETPOS, position, 0);
+  const std::string text = label_.TextAt(position);
   char shown[32] = "";
   GetDlgItemTextA(window(), IDC_PROGRESS_PERCENT, shown, sizeof shown);
   // Setting the same text again would only make the label flicker.
@@ -63,7 +58,6 @@ bool Win32ExtractionProgressWindow::IsCancelled() {
 BOOL Win32ExtractionProgressWindow::OnInitDialog() {
   SendDlgItemMessageA(window(), IDC_EXTRACTION_PROGRESS, PBM_SETRANGE32, label_.lower(),
                       label_.upper());
-  SendDlgItemMessageA(window(), IDC_EXTRACTION_PROGRESS, PBM_SETSTEP, label_.step(), 0);
   SendDlgItemMessageA(window(), IDC_EXTRACTION_PROGRESS, PBM_SETPOS, label_.lower(), 0);
   SetWindowTextA(window(), LoadLibraryString(titleId_).c_str());
   // As the list dialog before it, in front of whatever program is in front.

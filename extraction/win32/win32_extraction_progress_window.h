@@ -20,7 +20,7 @@ class Win32ExtractionProgressWindow : public ExtractionProgressWindow, private D
   ~Win32ExtractionProgressWindow() override;
 
   bool Create() override;
-  void SetStep(int step) override;
+  void SetStepCount(int count) override;
   void Step() override;
   bool IsCancelled() override;
 
@@ -34,6 +34,7 @@ class Win32ExtractionProgressWindow : public ExtractionProgressWindow, private D
 
   const UINT titleId_;
   ProgressLabel label_;
+  int stepsDone_ = 0;
   bool cancelled_ = false;
   HWND disabledOwner_ = nullptr;  // the owner this window disabled, to enable again
 };

@@ -36,7 +36,7 @@ class ScriptedExtractionWindows : public extraction::ExtractionWindows {
   const std::vector<std::string>& events() const { return events_; }
   // The initial list of every list dialog shown.
   const std::vector<std::vector<std::string>>& listsShown() const { return listsShown_; }
-  int step() const { return step_; }
+  int stepCount() const { return stepCount_; }
 
   std::unique_ptr<extraction::PhotoBoxListDialog> CreateListDialog(
       std::vector<std::string> initialPaths) override {
@@ -87,14 +87,13 @@ class ScriptedExtractionWindows : public extraction::ExtractionWindows {
       owner_.events_.push_back("progress");
       return true;
     }
-    void SetStep(int step) override {
-      owner_.step_ = step;
-      label_.SetStep(step);
+    void SetStepCount(int count) override {
+      owner_.stepCount_ = count;
+      label_.SetStepCount(count);
     }
     // The bar and its label as the real window moves them.
     void Step() override {
-      position_ = label_.PositionAfterStep(position_);
-      owner_.events_.push_back("step " + label_.TextAt(position_));
+      owner_.events_.push_back("step " + label_.TextAt(label_.PositionAfterSteps(++done_)));
     }
     bool IsCancelled() override { return owner_.cancelChecks_.count(++checks_) > 0; }
 
@@ -102,7 +101,7 @@ class ScriptedExtractionWindows : public extraction::ExtractionWindows {
     ScriptedExtractionWindows& owner_;
     bool created_ = false;
     extraction::ProgressLabel label_;
-    int position_ = extraction::ProgressLabel::kLower;
+    int done_ = 0;
     int checks_ = 0;
   };
 
@@ -111,7 +110,7 @@ class ScriptedExtractionWindows : public extraction::ExtractionWindows {
   std::set<int> cancelChecks_;
   std::vector<std::string> events_;
   std::vector<std::vector<std::string>> listsShown_;
-  int step_ = -1;
+  int stepCount_ = -1;
 };
 
 }  // namespace testing_support

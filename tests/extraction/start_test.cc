@@ -66,9 +66,9 @@ TEST_F(StartRun, CompletesWithEveryConfirmedPhotoBox) {
   StartWithBoxes();
   EXPECT_EQ(Start(listFile().c_str()), Completed);
   EXPECT_EQ(windows_.listsShown(), std::vector<std::vector<std::string>>{{}});
-  EXPECT_EQ(windows_.step(), 33);
+  EXPECT_EQ(windows_.stepCount(), 3);
   EXPECT_EQ(windows_.events(),
-            (Events{"list", "progress", "step 33%", "step 66%", "step 99%", "closed"}));
+            (Events{"list", "progress", "step 33%", "step 66%", "step 100%", "closed"}));
   EXPECT_EQ(ReadFileBytes(listFile()), LinesOf("A") + LinesOf("B") + LinesOf("C"));
   EXPECT_EQ(ChangesToTheBoxes(), "");
   // The account is the program's to take; what it leaves, Clean removes.
@@ -91,7 +91,7 @@ TEST_F(StartRun, CancelDuringTheLastPhotoBoxStillWritesEveryLine) {
   StartWithBoxes();
   windows_.PressCancelBeforeCheck(3);
   EXPECT_EQ(Start(listFile().c_str()), ExtractionCancelled);
-  EXPECT_EQ(windows_.events(), (Events{"list", "progress", "step 33%", "step 66%", "step 99%",
+  EXPECT_EQ(windows_.events(), (Events{"list", "progress", "step 33%", "step 66%", "step 100%",
                                        "cancelled message", "closed"}));
   EXPECT_EQ(ReadFileBytes(listFile()), LinesOf("A") + LinesOf("B") + LinesOf("C"));
 }
@@ -126,15 +126,19 @@ TEST_F(StartRun, TheDialogsOrderIsTheProcessingOrder) {
   windows_.QueueListAnswer({true, {}, {boxes_[2], boxes_[0]}});
   EXPECT_EQ(Start(listFile().c_str()), Completed);
   EXPECT_EQ(ReadFileBytes(listFile()), LinesOf("C") + LinesOf("A"));
-  EXPECT_EQ(windows_.step(), 50);
+  EXPECT_EQ(windows_.stepCount(), 2);
 }
 
-TEST_F(StartRun, WithMoreThanAHundredPhotoBoxesTheBarDoesNotMove) {
-  windows_.QueueListAnswer({true, {}, std::vector<std::string>(101, boxes_[0])});
+// More photo boxes than the bar has units: it still moves, and is full after the last one.
+TEST_F(StartRun, WithManyPhotoBoxesTheBarMovesAndEndsFull) {
+  windows_.QueueListAnswer({true, {}, std::vector<std::string>(150, boxes_[0])});
   EXPECT_EQ(Start(listFile().c_str()), Completed);
-  EXPECT_EQ(windows_.step(), 0);
-  EXPECT_EQ(windows_.events()[2], "step 0%");
-  EXPECT_EQ(windows_.events().size(), 2u + 101u + 1u);
+  const Events& events = windows_.events();
+  ASSERT_EQ(events.size(), 2u + 150u + 1u);
+  EXPECT_EQ(events[2], "step 0%");
+  EXPECT_EQ(events[3], "step 1%");
+  EXPECT_EQ(events[2 + 75 - 1], "step 50%");
+  EXPECT_EQ(events[2 + 150 - 1], "step 100%");
 }
 
 TEST_F(StartRun, WithoutAnApplicationDataFolderTheRunStillCompletes) {

@@ -670,9 +670,9 @@ TEST(ExtractionProgressWindowTest, ShowsItsStepsAndDisablesTheCallersWindow) {
     EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 100);
     EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 0);
 
-    // Three photo-box files: a step of 33, and the bar ends at 99.
-    progress->SetStep(33);
-    for (auto [position, text] : {std::pair{33, "33%"}, {66, "66%"}, {99, "99%"}}) {
+    // Three photo-box files: the bar is full after the third.
+    progress->SetStepCount(3);
+    for (auto [position, text] : {std::pair{33, "33%"}, {66, "66%"}, {100, "100%"}}) {
       progress->Step();
       EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), position);
       EXPECT_EQ(WindowText(label), text);
@@ -682,6 +682,28 @@ TEST(ExtractionProgressWindowTest, ShowsItsStepsAndDisablesTheCallersWindow) {
   }
   EXPECT_TRUE(IsWindowEnabled(caller.get()));
   EXPECT_EQ(FindDialog(GetCurrentThreadId()), nullptr);
+}
+
+// More photo boxes than the bar has units: the bar still moves and ends full.
+TEST(ExtractionProgressWindowTest, TheBarMovesWithAHundredAndFiftyPhotoBoxes) {
+  ActiveWindow caller;
+  auto progress = Windows().CreateProgressWindow();
+  ASSERT_TRUE(progress->Create());
+  HWND window = FindDialog(GetCurrentThreadId(), caller.get());
+  ASSERT_NE(window, nullptr) << kNoWindow;
+  HWND bar = Item(window, IDC_EXTRACTION_PROGRESS);
+  HWND label = Item(window, IDC_PROGRESS_PERCENT);
+  progress->SetStepCount(150);
+  std::vector<int> positions;
+  for (int done = 1; done <= 150; ++done) {
+    progress->Step();
+    positions.push_back(static_cast<int>(SendMessageA(bar, PBM_GETPOS, 0, 0)));
+  }
+  EXPECT_EQ(positions[1], 1);
+  EXPECT_EQ(positions[74], 50);
+  EXPECT_EQ(positions[149], 100);
+  EXPECT_EQ(WindowText(label), "100%");
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
 }
 
 TEST(ExtractionProgressWindowTest, CancelRaisesTheFlagOnceAndEnterDoesNothing) {
