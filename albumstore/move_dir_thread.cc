@@ -1,5 +1,6 @@
 #include "albumstore/move_dir_thread.h"
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -13,6 +14,8 @@
 #include "platform/env.h"
 #include "runtime/dlg_progress.h"
 #include "runtime/file_utils.h"
+#include "runtime/progress_count.h"
+#include "runtime/remaining_time.h"
 #include "runtime/settings.h"
 #include "runtime/text_functions.h"
 
@@ -58,12 +61,50 @@ QV_String Join(const QV_String& a, const std::string& b, const char* c = "") {
   return joined;
 }
 
+// The window's message line while the run goes: the pictures copied of all and, once it can be
+// told, the time left. The time is reckoned over every step (albums, copies and comment files),
+// since the comment files come after the last copy. Written at most twice a second: the window
+// shows it five times a second, and each write takes the window's lock.
+class CountLine {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kInterval{500};
+
+  CountLine(CDlgProgress* dialog, const QV::ProgressCountTexts& texts, int32_t pictures,
+            int32_t steps)
+      : dialog_(dialog), texts_(texts), pictures_(pictures), steps_(steps), start_(Clock::now()) {}
+
+  void Show(int32_t picturesDone, int32_t stepsDone) {
+    if (dialog_ == nullptr || texts_.count.IsAbsent()) return;
+    Clock::time_point now = Clock::now();
+    bool last = stepsDone >= steps_;
+    if (shownOnce_ && !last && now - shownAt_ < kInterval) return;
+    shownOnce_ = true;
+    shownAt_ = now;
+    double elapsed = std::chrono::duration<double>(now - start_).count();
+    std::optional<double> left = estimate_.Update(stepsDone, steps_, elapsed);
+    if (last) left.reset();  // what is left to do then is quick: rolling back or closing
+    dialog_->SetMessage(QV::ProgressCountLine(texts_, picturesDone, pictures_, left));
+  }
+
+ private:
+  CDlgProgress* const dialog_;
+  const QV::ProgressCountTexts& texts_;
+  const int32_t pictures_;
+  const int32_t steps_;
+  const Clock::time_point start_;
+  QV::RemainingTime estimate_;
+  Clock::time_point shownAt_;
+  bool shownOnce_ = false;
+};
+
 // One run of the conversion: its work lists, its progress and what it has made so far.
 class ConversionRun {
  public:
   ConversionRun(const AlbumTable& albums, const QV_String& categoryPath, CDlgProgress* dialog,
-                std::function<void()> noticeStop)
+                const QV::ProgressCountTexts& countTexts, std::function<void()> noticeStop)
       : albums_(albums),
+        countTexts_(countTexts),
         hasCategory_(categoryPath.Length() > 0),
         root_(QV::AddTrailingChar(categoryPath.Text(), kSeparator)),
         dialog_(dialog),
@@ -75,6 +116,8 @@ class ConversionRun {
     CollectCommentJobs();
     int32_t total = albums_.Count() + commentJobs_.Count() + PictureCount();
     SetProgress(0, total);
+    countLine_.emplace(dialog_, countTexts_, PictureCount(), total);
+    countLine_->Show(0, 0);
     if (albums_.Count() == 0) return MoveDirThread::kNoAlbums;
     madeFolders_.Reserve(albums_.Count());
     madeFiles_.Reserve(total - albums_.Count());  // every copy and every comment file
@@ -131,6 +174,7 @@ class ConversionRun {
   void ReportStep() {
     if (dialog_ != nullptr) dialog_->SetPosition(finishedSteps_);
     ++finishedSteps_;
+    countLine_->Show(picturesCopied_, finishedSteps_);
   }
 
   int32_t PictureCount() const {
@@ -216,6 +260,7 @@ class ConversionRun {
       if (StopRequested()) return;
       if (auto failure = CopyPicture(copy)) return Fail(copy.from, *failure);
       madeFiles_.Add(copy.to);
+      ++picturesCopied_;
       ReportStep();
     }
   }
@@ -284,6 +329,7 @@ class ConversionRun {
   }
 
   const AlbumTable& albums_;
+  const QV::ProgressCountTexts& countTexts_;
   const bool hasCategory_;
   const QV_String root_;  // the category folder with a trailing backslash
   CDlgProgress* const dialog_;
@@ -293,6 +339,8 @@ class ConversionRun {
   StringArray madeFiles_{kMadeListStep, kMadeListStep};
   StringArray madeFolders_{kMadeListStep, kMadeListStep};
   int32_t finishedSteps_ = 0;
+  int32_t picturesCopied_ = 0;
+  std::optional<CountLine> countLine_;
   bool failed_ = false;
   QV_String failedAt_;
   platform::FailureReason failureReason_ = platform::FailureReason::kOther;
@@ -306,7 +354,7 @@ MoveDirThread::~MoveDirThread() { StopAndWait(); }
 void MoveDirThread::Run() {
   CDlgProgress* dialog = ProgressDialog();
   {
-    ConversionRun run(albums, categoryPath, dialog, [this] { NoticeStop(); });
+    ConversionRun run(albums, categoryPath, dialog, countTexts, [this] { NoticeStop(); });
     try {
       result = run.Execute();
       failedAt = run.FailedAt();

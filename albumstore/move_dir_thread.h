@@ -23,6 +23,7 @@
 #include "albumstore/album_table.h"
 #include "platform/env.h"
 #include "runtime/filtering_thread_base.h"
+#include "runtime/progress_count.h"
 #include "runtime/qv_string.h"
 
 class MoveDirThread : public FilteringThreadBase {
@@ -51,6 +52,8 @@ class MoveDirThread : public FilteringThreadBase {
   QV::QV_String categoryPath;  // the category folder, without a trailing backslash
   int32_t result = kNotRun;
   bool notifyDone = true;
+  // The texts of the window's count line; without them the line stays as the window opened.
+  QV::ProgressCountTexts countTexts;
   // After kFailed: the picture (its source), or the album folder or file the run
   // could not make, and why; absent when the run failed before it made anything.
   QV::QV_String failedAt;

@@ -67,6 +67,7 @@ Conversion ConvertAlbums(void* parent, const AlbumTable& table, const QV_String&
   worker.categoryPath = StripTrailingChar(categoryFolder.Text(), '\\');
   worker.result = MoveDirThread::kNotRun;
   worker.notifyDone = true;
+  worker.countTexts = ProgressCountTexts::FromSettings();
 
   CDlgProgress dialog(QV_String(""), QV_String(""), kProgressMaximum, parent, &worker, true);
   worker.SetProgressDialog(&dialog);

@@ -8,6 +8,7 @@
 #include "albumstore/comment_sharing.h"
 #include "platform/env.h"
 #include "runtime/messages.h"
+#include "runtime/quantities.h"
 #include "runtime/settings.h"
 #include "runtime/text_functions.h"
 
@@ -49,16 +50,6 @@ void AddBoxLine(std::string& text, ReportTexts& texts, const char* key, const ch
 }
 
 std::string Number(uint64_t value) { return std::to_string(value); }
-
-// "1,234,567": a count of bytes as the user reads it.
-std::string Grouped(uint64_t value) {
-  std::string digits = Number(value), grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
 
 // The picture path of a list line: after the flag and its comma, up to a carried comment.
 std::string PictureOfLine(std::string_view line) {
@@ -291,7 +282,7 @@ void MigrationReport::AddBox(std::string& text, const run_account::Box& box, siz
 void MigrationReport::AddTotals(std::string& text, const std::string& categoryTitle) const {
   AddLine(text, texts_, "TOTALS", "In all: %s albums, %s pictures, %s comments, %s bytes",
           {Number(albums_).c_str(), Number(pictures_).c_str(), Number(comments_).c_str(),
-           Grouped(bytes_).c_str()});
+           GroupedNumber(bytes_).c_str()});
   AddLine(text, texts_, "CATEGORY", "New category: %s", {categoryTitle.c_str()});
 }
 

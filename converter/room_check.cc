@@ -1,6 +1,5 @@
 #include "converter/room_check.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -10,6 +9,7 @@
 #include "platform/env.h"
 #include "runtime/file_utils.h"
 #include "runtime/messages.h"
+#include "runtime/quantities.h"
 #include "runtime/settings.h"
 #include "runtime/text_functions.h"
 
@@ -70,24 +70,10 @@ std::optional<std::string> ExistingFolder(const char* folder) {
   return std::nullopt;
 }
 
-// "1.5 GB", "820 MB", "12 KB": as the user's disk properties show sizes.
-std::string InUnits(uint64_t bytes) {
-  const char* units[] = {"KB", "MB", "GB", "TB"};
-  double value = static_cast<double>(bytes) / 1024;
-  int unit = 0;
-  while (value >= 1024 && unit < 3) {
-    value /= 1024;
-    ++unit;
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, value < 10 ? "%.1f %s" : "%.0f %s", value, units[unit]);
-  return text;
-}
-
 QV_String ShortOfRoomText(uint64_t needed, uint64_t free) {
   QV_String pattern = ReadSetting("MESSAGE", kShortKey);
   if (pattern.IsAbsent()) return MessageText(kFallbackKey, kFallbackKey);
-  std::string neededText = InUnits(needed), freeText = InUnits(free);
+  std::string neededText = SizeInUnits(needed), freeText = SizeInUnits(free);
   return FormatTemplate(pattern, {neededText.c_str(), freeText.c_str()});
 }
 

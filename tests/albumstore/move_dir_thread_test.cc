@@ -120,6 +120,31 @@ TEST_F(MoveDirThreadTest, TheWorkerConvertsItsOwnCopyOfTheTable) {
   EXPECT_EQ(Tree(category), StandardTree());
 }
 
+// The message line counts the pictures copied of all. The time left comes only after a few
+// seconds, which this run never lasts.
+TEST_F(MoveDirThreadTest, TheMessageLineCountsThePicturesCopied) {
+  std::string category = NewCategory("a00000");
+  auto window = Window();
+  MoveDirThread worker;
+  worker.albums = StandardTable();
+  worker.categoryPath = category.c_str();
+  worker.countTexts = {
+      QV_String("Making albums"), QV_String("%s of %s pictures%s"), QV_String(", %s left"), {}};
+  worker.SetProgressDialog(window.get());
+  std::vector<std::string> messages;
+  CountingFileSystem fs;
+  fs.before = [&](int, CountingFileSystem::Op, const std::string&) {
+    std::string message = window->Message().TextOrEmpty();
+    if (messages.empty() || messages.back() != message) messages.push_back(message);
+  };
+  worker.Run();
+  ASSERT_EQ(worker.result, MoveDirThread::kDone);
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "") << "before the run's first step";
+  EXPECT_EQ(messages[1], "Making albums\n0 of 5 pictures");
+  EXPECT_EQ(window->Message().TextOrEmpty(), std::string("Making albums\n5 of 5 pictures"));
+}
+
 TEST_F(MoveDirThreadTest, AnEmptyTableMakesNothing) {
   std::string category = NewCategory("a00000");
   auto window = Window();

@@ -695,4 +695,75 @@ TEST_F(MigrationTest, AProgramKilledAtAnyMomentLosesNothing) {
   std::printf("killed the program %d times of %zu moments\n", kills, std::size(moments));
 }
 
+// The pictures of a count line built from the settings' template "写真 %s / %s 枚　%s": the
+// number done, the number in all and what follows; none when the line is not of that form.
+struct CountLine {
+  std::string done, all, left;
+};
+std::optional<CountLine> ReadCountLine(const std::string& line, const std::string& intro,
+                                       const std::string& pattern) {
+  std::vector<std::string> pieces;
+  for (size_t from = 0;;) {
+    size_t at = pattern.find("%s", from);
+    pieces.push_back(pattern.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) break;
+    from = at + 2;
+  }
+  if (pieces.size() != 4 || line.rfind(intro + "\n" + pieces[0], 0) != 0) return std::nullopt;
+  size_t at = intro.size() + 1 + pieces[0].size();
+  auto number = [&](const std::string& after) -> std::optional<std::string> {
+    size_t end = line.find_first_not_of("0123456789,", at);
+    if (end == at || end == std::string::npos || line.compare(end, after.size(), after) != 0) {
+      return std::nullopt;
+    }
+    std::string digits = line.substr(at, end - at);
+    at = end + after.size();
+    return digits;
+  };
+  auto done = number(pieces[1]);
+  auto all = done ? number(pieces[2]) : std::nullopt;
+  if (!all || line.size() < at + pieces[3].size()) return std::nullopt;
+  return CountLine{*done, *all, line.substr(at, line.size() - at - pieces[3].size())};
+}
+
+// A run long enough for the time left: the message line counts the pictures copied of all, and
+// after its first seconds says about how long the rest will take, in the settings' words.
+TEST_F(MigrationTest, TheProgressWindowCountsThePicturesAndTellsTheTimeLeft) {
+  AddManyPictures(1000);
+  ProgramDriver driver({{WindowKind::kQuestion, IDYES},
+                        {WindowKind::kPhotoBoxList, IDOK},
+                        {WindowKind::kMessage, IDOK}},
+                       PicturesFolder("time-left"));
+  ASSERT_EQ(Run(driver), 0);
+  const std::string intro = Show(Setting("DIALOG", "MAINCOPY_PROGRESSMESSAGE"));
+  const std::string pattern = Show(Setting("DIALOG", "MAINCOPY_PROGRESSCOUNT"));
+  const std::string remaining = Show(Setting("DIALOG", "MAINCOPY_PROGRESSREMAINING"));
+  const std::string leftPrefix = remaining.substr(0, remaining.find("%s"));
+  std::vector<CountLine> counts;
+  for (const auto& seen : driver.Seen()) {
+    if (seen.kind != WindowKind::kConversionProgress) continue;
+    for (const std::string& line : seen.messageLines) {
+      if (auto count = ReadCountLine(line, intro, pattern)) counts.push_back(*count);
+    }
+  }
+  ASSERT_GE(counts.size(), 3u) << "the count line was never seen";
+  auto value = [](std::string digits) {
+    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+    return std::stol(digits);
+  };
+  long all = value(counts.front().all);
+  EXPECT_GT(all, 8000);
+  EXPECT_EQ(counts.front().all.find(','), 1u) << "grouped by thousands: " << counts.front().all;
+  bool leftSeen = false;
+  for (size_t i = 0; i < counts.size(); ++i) {
+    EXPECT_EQ(value(counts[i].all), all);
+    if (i > 0) EXPECT_GE(value(counts[i].done), value(counts[i - 1].done));
+    if (counts[i].left.rfind(leftPrefix, 0) == 0 && counts[i].left.size() > leftPrefix.size()) {
+      leftSeen = true;
+    }
+  }
+  EXPECT_TRUE(leftSeen) << "no time left was shown";
+  EXPECT_TRUE(counts.front().left.empty()) << "no estimate in the first seconds";
+}
+
 }  // namespace

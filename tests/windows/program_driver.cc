@@ -205,6 +205,7 @@ void ProgramDriver::Visit(HWND window) {
     seen_.back().shownAt = now;
     if (seen_.back().kind == WindowKind::kConversionProgress) {
       seen_.back().firstText = seen_.back().text;
+      seen_.back().messageLines.push_back(seen_.back().text);
       seen_.back().stopEnabledAtFirst = IsWindowEnabled(GetDlgItem(window, kStopButtonId)) != FALSE;
       Picture(window, seen_.back(), "-first");
     }
@@ -212,6 +213,12 @@ void ProgramDriver::Visit(HWND window) {
     return;
   }
   SeenWindow& seen = seen_[at->second];
+  if (seen.kind == WindowKind::kConversionProgress) {
+    std::string line = TextOf(GetDlgItem(window, kMessageLineId));
+    if (seen.messageLines.empty() || seen.messageLines.back() != line) {
+      seen.messageLines.push_back(line);
+    }
+  }
   if (now - firstSeen_[window] < kSettleTime) return;
   if (settled_.insert(window).second) {
     // Read again once settled: a message box fills in its text after it shows.
@@ -219,6 +226,7 @@ void ProgramDriver::Visit(HWND window) {
     again.shownAt = seen.shownAt;
     again.firstText = seen.firstText;
     again.stopEnabledAtFirst = seen.stopEnabledAtFirst;
+    again.messageLines = seen.messageLines;
     if (again.kind == seen.kind) seen = again;
     Picture(window, seen);
   }

@@ -39,6 +39,9 @@ struct SeenWindow {
   // them, before its first timer tick had a chance to fill them in.
   std::string firstText;
   bool stopEnabledAtFirst = false;
+  // Every text the conversion progress window's message line showed while the driver looked,
+  // each once, in order.
+  std::vector<std::string> messageLines;
 };
 
 class ProgramDriver {

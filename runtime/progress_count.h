@@ -1,0 +1,33 @@
+// The progress window's message line while the albums are made: what the run does, then the
+// pictures copied of all and, once it can be told, the time left:
+//   アルバムを作成しています...
+//   写真 1,234 / 5,000 枚　残り 約 3 分
+#ifndef RUNTIME_PROGRESS_COUNT_H_
+#define RUNTIME_PROGRESS_COUNT_H_
+
+#include <cstdint>
+#include <optional>
+
+#include "runtime/quantities.h"
+#include "runtime/qv_string.h"
+
+namespace QV {
+
+// Read from the settings once, by whoever starts the run, so that the worker reads none.
+struct ProgressCountTexts {
+  QV_String intro;      // the first line, as the window opens with it
+  QV_String count;      // "写真 %s / %s 枚　%s": done, all, the time left or nothing
+  QV_String remaining;  // "残り %s", with the duration
+  DurationWords durations;
+
+  static ProgressCountTexts FromSettings();
+};
+
+// Absent when the texts have no count: a settings file of an earlier version keeps the line
+// the window opened with.
+QV_String ProgressCountLine(const ProgressCountTexts& texts, uint64_t done, uint64_t all,
+                            std::optional<double> secondsLeft);
+
+}  // namespace QV
+
+#endif  // RUNTIME_PROGRESS_COUNT_H_
