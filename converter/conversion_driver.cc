@@ -10,6 +10,7 @@
 #include "converter/category_registration.h"
 #include "converter/extraction_account.h"
 #include "converter/failure_detail.h"
+#include "converter/migration_plan.h"
 #include "converter/migration_report.h"
 #include "converter/room_check.h"
 #include "converter/unfinished_category.h"
@@ -171,6 +172,13 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
   report.SetConversion(listText.data(), table, room.pictures);
   QV_String shortOfRoom = ShortOfRoom(room, paths.dataFolder.TextOrEmpty());
   if (!shortOfRoom.IsAbsent()) return earlyExit(Warn(shortOfRoom));
+  // No to the plan ends the run as a cancel of the list does: nothing is made, not even a
+  // report.
+  if (!ConfirmPlan(PlanOf(table, room, report.PhotoBoxCount(), paths.dataFolder))) {
+    library.Clean();
+    list.RemoveUnlessKept();
+    return false;
+  }
   int32_t categoryNumber = -1;
   QV_String categoryFolder = CreateCategoryFolder(paths.dataFolder.TextOrEmpty(),
                                                   ListedCategoryNumbers(paths), categoryNumber);

@@ -145,6 +145,11 @@ QV_String MigrationReport::UnreadablePhotoBox() const {
   return QV_String();
 }
 
+std::optional<uint64_t> MigrationReport::PhotoBoxCount() const {
+  if (!account_) return std::nullopt;
+  return account_->size();
+}
+
 void MigrationReport::SetConversion(const char* listText, const AlbumTable& table,
                                     uint64_t pictureBytes) {
   std::string_view rest(listText);

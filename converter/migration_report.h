@@ -44,6 +44,8 @@ class MigrationReport {
 
   // The photo box that could not be opened; absent when the account names none.
   QV_String UnreadablePhotoBox() const;
+  // The number of confirmed photo boxes; none without the account.
+  std::optional<uint64_t> PhotoBoxCount() const;
 
   // What the album conversion is given: the list file's text, the album table made of it and
   // the pictures' bytes.

@@ -111,6 +111,12 @@ RoomNeeded RoomNeededFor(const AlbumTable& table) {
   return room;
 }
 
+std::optional<uint64_t> FreeSpaceFor(const char* dataFolder) {
+  std::optional<std::string> folder = ExistingFolder(dataFolder);
+  if (!folder) return std::nullopt;
+  return platform::env().FreeSpace(*folder);
+}
+
 QV_String ShortOfRoom(const RoomNeeded& room, const char* dataFolder) {
   std::optional<std::string> folder = ExistingFolder(dataFolder);
   if (!folder) return QV_String();

@@ -5,6 +5,7 @@
 #define CONVERTER_ROOM_CHECK_H_
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "albumstore/album_table.h"
@@ -26,6 +27,9 @@ RoomNeeded RoomNeededFor(const AlbumTable& table);
 // albums need, each file and folder rounded up to the volume's allocation unit; absent when it
 // has enough, or when the system cannot tell.
 QV_String ShortOfRoom(const RoomNeeded& room, const char* dataFolder);
+// The free space of the data folder's volume (or of the nearest folder above it that exists);
+// none when the system cannot tell.
+std::optional<uint64_t> FreeSpaceFor(const char* dataFolder);
 
 }  // namespace QV
 

@@ -11,6 +11,7 @@
 
 #include "albumstore/album_file.h"
 #include "albumstore/comment_file.h"
+#include "converter/migration_plan.h"
 #include "include/carried_comment.h"
 #include "include/plmr_data_conv.h"
 #include "platform/env.h"
@@ -82,13 +83,13 @@ class ConversionDriverTest : public ::testing::Test {
 
   // Start writes this list file and an account of photo boxes that gave their every record a
   // line, and answers the result.
-  void StartGives(int result, const std::string& listText) {
-    library_.onStart = [result, listText](const std::string& path) {
+  void StartGives(int result, const std::string& listText, const std::string& account = "") {
+    library_.onStart = [result, listText, account](const std::string& path) {
       WriteFileBytes(path, listText);
       std::string appData =
           *platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
       MakeFolders(appData + "\\Kaltor\\Melvato");
-      WriteFileBytes(appData + "\\Kaltor\\Melvato\\account.log", "");
+      WriteFileBytes(appData + "\\Kaltor\\Melvato\\account.log", account);
       return result;
     };
   }
@@ -591,6 +592,45 @@ TEST_F(ConversionDriverTest, TheRoomIsReckonedInTheVolumesAllocationUnits) {
   VolumeWithRoom smallClusters(free, 4096);
   EXPECT_TRUE(Run());
   EXPECT_TRUE(Exists(Category() + "\\a00000\\DCIM\\100QVIMG\\p9.jpg"));
+}
+
+// Once the photo boxes are read and before anything is made, the plan in the settings' words:
+// the photo boxes, pictures, their size, comments, where they go and the room there, about how
+// long it takes. No ends the run as a cancel of the list does, with nothing made and no report.
+TEST_F(ConversionDriverTest, ThePlanSaysWhatWillHappenAndNoMakesNothing) {
+  Settings("",
+           "CONFIRMPLAN=%s boxes, %s pictures (%s), %s comments, to %s on %s, %s free, %s\r\n"
+           "PLAN_UNKNOWN=?\r\n[DIALOG]\r\nDURATION_SECONDS=%s s\r\n");
+  std::string list;
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+    std::string picture = Picture("Box\\2019", name);
+    WriteFileBytes(picture, std::string(512 * 1024, 'p'));
+    list += Line(picture, name[0] == 'b' ? std::optional<std::string>("comment") : std::nullopt);
+  }
+  StartGives(Completed, list, "B,E,2,C:\\Box\\one.xpb\r\nB,E,1,C:\\Box\\two.xpb\r\n");
+  const std::string data = dir_ / "data";
+  const std::string plan = "2 boxes, 3 pictures (1.5 MB), 1 comments, to " + data + " on " +
+                           data.substr(0, 2) + ", 20 MB free, 5 s";
+  VolumeWithRoom room(20 * 1024 * 1024, 4096);
+  boxes_.QueueAnswer(false);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{plan});
+  EXPECT_EQ(boxes_.shown().at(0).kind, ScriptedMessageBoxes::Kind::kYesNo);
+  EXPECT_FALSE(Exists(data));
+  EXPECT_EQ(library_.calls, (std::vector<std::string>{"Start", "Clean"}));
+  EXPECT_FALSE(Exists(ListFile()));
+  auto documents = platform::env().ListEntries(dir_ / "Documents\\*.txt");
+  EXPECT_TRUE(!documents || documents->empty()) << "no report of a run the user called off";
+
+  boxes_.QueueAnswer(true);
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(Exists(Category() + "\\a00000\\DCIM\\100QVIMG\\c.jpg"));
+}
+
+TEST(MigrationPlanTest, TheDriveOfAFolder) {
+  EXPECT_EQ(Show(QV::DriveOf(QV_String("D:\\Albrix2\\"))), "D:");
+  EXPECT_EQ(Show(QV::DriveOf(QV_String("\\\\nas\\photos\\Albrix2"))), "\\\\nas\\photos");
+  EXPECT_EQ(Show(QV::DriveOf(QV_String("\\\\nas\\photos"))), "\\\\nas\\photos");
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#include "converter/migration_plan.h"
+
+#include <string>
+
+#include "runtime/messages.h"
+#include "runtime/quantities.h"
+#include "runtime/settings.h"
+#include "runtime/text_functions.h"
+
+namespace QV {
+namespace {
+
+// A common disk of a home computer, a USB drive among them, with the system's guard looking at
+// every new file: what the copies cost by their bytes, and what every file costs besides.
+constexpr double kBytesPerSecond = 30.0 * 1024 * 1024;
+constexpr double kSecondsPerFile = 0.002;
+
+constexpr const char* kPlanKey = "CONFIRMPLAN";
+constexpr const char* kUnknownKey = "PLAN_UNKNOWN";
+
+std::string Count(uint64_t value) { return GroupedNumber(value); }
+
+}  // namespace
+
+MigrationPlan PlanOf(const AlbumTable& table, const RoomNeeded& room,
+                     std::optional<uint64_t> photoBoxes, const QV_String& dataFolder) {
+  MigrationPlan plan;
+  plan.photoBoxes = photoBoxes;
+  for (const AlbumEntry& album : table) {
+    plan.pictures += static_cast<uint64_t>(album.pictures.Count());
+    for (const PictureEntry& picture : album.pictures) {
+      plan.comments += !picture.comment.IsAbsent() && picture.comment.Length() > 0;
+    }
+  }
+  plan.pictureBytes = room.pictures;
+  plan.files = room.fileLengths.size();
+  plan.dataFolder = dataFolder;
+  plan.freeSpace = FreeSpaceFor(dataFolder.TextOrEmpty());
+  return plan;
+}
+
+double RoughSeconds(const MigrationPlan& plan) {
+  return static_cast<double>(plan.pictureBytes) / kBytesPerSecond +
+         static_cast<double>(plan.files) * kSecondsPerFile;
+}
+
+QV_String DriveOf(const QV_String& folder) {
+  const char* text = folder.TextOrEmpty();
+  std::string path(text);
+  if (path.size() >= 2 && path[1] == ':') return QV_String(path.substr(0, 2).c_str());
+  if (path.rfind("\\\\", 0) == 0) {
+    // The server and the share: up to the separator after the share's name.
+    size_t server = path.find('\\', 2);
+    size_t share = server == std::string::npos ? server : path.find('\\', server + 1);
+    return QV_String(path.substr(0, share).c_str());
+  }
+  return StripTrailingChar(text, '\\');
+}
+
+bool ConfirmPlan(const MigrationPlan& plan) {
+  QV_String question = ReadSetting("MESSAGE", kPlanKey);
+  if (question.IsAbsent()) return true;
+  std::string unknown = ReadSetting("MESSAGE", kUnknownKey).TextOrEmpty();
+  std::string boxes = plan.photoBoxes ? Count(*plan.photoBoxes) : unknown;
+  std::string pictures = Count(plan.pictures), comments = Count(plan.comments);
+  std::string size = SizeInUnits(plan.pictureBytes);
+  std::string folder = StripTrailingChar(plan.dataFolder.TextOrEmpty(), '\\').TextOrEmpty();
+  std::string drive = DriveOf(plan.dataFolder).TextOrEmpty();
+  std::string free = plan.freeSpace ? SizeInUnits(*plan.freeSpace) : unknown;
+  QV_String duration = DurationText(RoughSeconds(plan), DurationWords::FromSettings());
+  std::string time = duration.IsAbsent() ? unknown : duration.Text();
+  return AskYesNo(
+      FormatTemplate(question, {boxes.c_str(), pictures.c_str(), size.c_str(), comments.c_str(),
+                                folder.c_str(), drive.c_str(), free.c_str(), time.c_str()}));
+}
+
+}  // namespace QV

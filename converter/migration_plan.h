@@ -1,0 +1,41 @@
+// The question asked once the photo boxes are read and before anything is made in the
+// destination: what will happen, in numbers the user can hold against what they know of their
+// collection (photo boxes, pictures, comments and their size), where the albums go and how much
+// room is there, about how long it will take, and that the originals stay as they are.
+#ifndef CONVERTER_MIGRATION_PLAN_H_
+#define CONVERTER_MIGRATION_PLAN_H_
+
+#include <cstdint>
+#include <optional>
+
+#include "albumstore/album_table.h"
+#include "converter/room_check.h"
+#include "runtime/qv_string.h"
+
+namespace QV {
+
+struct MigrationPlan {
+  std::optional<uint64_t> photoBoxes;  // none when the extraction's account was lost
+  uint64_t pictures = 0;
+  uint64_t comments = 0;
+  uint64_t pictureBytes = 0;
+  uint64_t files = 0;  // every file the run writes: copies, album, comment and list files
+  QV_String dataFolder;
+  std::optional<uint64_t> freeSpace;  // of the data folder's volume, when the system tells
+};
+
+MigrationPlan PlanOf(const AlbumTable& table, const RoomNeeded& room,
+                     std::optional<uint64_t> photoBoxes, const QV_String& dataFolder);
+
+// About how long the run takes on a common disk: a plain figure, rounded up when shown.
+double RoughSeconds(const MigrationPlan& plan);
+// The drive a folder lies on as the user knows it: "D:", or "\\server\share" for a share.
+QV_String DriveOf(const QV_String& folder);
+
+// Shows the plan as a Yes/No question, Yes the default; true to go on. A settings file of an
+// earlier version has no such question, and the run goes on as it did then.
+bool ConfirmPlan(const MigrationPlan& plan);
+
+}  // namespace QV
+
+#endif  // CONVERTER_MIGRATION_PLAN_H_
