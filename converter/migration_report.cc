@@ -209,10 +209,11 @@ void MigrationReport::ShowWhatWasLeft(const QV_String& reportPath) const {
   if (!account_) {
     // Nothing is known of what the photo boxes held beyond what came over: the user learns
     // that it could not be checked, rather than nothing.
-    ShowPlain(FormatTemplate(MessageOr("SUCCESS_ACCOUNTUNKNOWN",
-                                       "Whether everything of the photo boxes came over could "
-                                       "not be checked. The report:\n%s"),
-                             where.TextOrEmpty()));
+    OfferReport(FormatTemplate(MessageOr("SUCCESS_ACCOUNTUNKNOWN",
+                                         "Whether everything of the photo boxes came over could "
+                                         "not be checked. The report:\n%s"),
+                               where.TextOrEmpty()),
+                reportPath);
     return;
   }
   if (PicturesLeft() == 0 && CommentsLeft() == 0) return;
@@ -220,7 +221,23 @@ void MigrationReport::ShowWhatWasLeft(const QV_String& reportPath) const {
   QV_String pattern = MessageOr("SUCCESS_SHORTFALL",
                                 "Pictures that did not come over: %s. Comments that did not "
                                 "come over: %s.\nWhich, and why, is written in:\n%s");
-  ShowPlain(FormatTemplate(pattern, {pictures.c_str(), comments.c_str(), where.TextOrEmpty()}));
+  OfferReport(FormatTemplate(pattern, {pictures.c_str(), comments.c_str(), where.TextOrEmpty()}),
+              reportPath);
+}
+
+// The message, and when the report was written the question whether to open it now: the user
+// need not go and find it. A settings file without the question shows the message alone.
+void MigrationReport::OfferReport(const QV_String& message, const QV_String& reportPath) {
+  QV_String question = ReadSetting("MESSAGE", "OFFERREPORT");
+  if (reportPath.IsAbsent() || question.IsAbsent()) return ShowPlain(message);
+  QV_String text = message;
+  text.Append("\n\n");
+  text.Append(question);
+  if (!AskYesNo(text)) return;
+  if (platform::env().OpenDocument(reportPath.Text())) return;
+  ShowWarning(FormatTemplate(MessageOr("ERR_REPORTNOTOPENED",
+                                       "The report could not be opened. Open it in Notepad:\n%s"),
+                             reportPath.Text()));
 }
 
 std::string MigrationReport::Text(bool migrated, const std::string& outcome) const {

@@ -74,6 +74,7 @@ class MigrationReport {
     bool commentGivenWay = false;  // the album store cannot keep that comment
   };
 
+  static void OfferReport(const QV_String& message, const QV_String& reportPath);
   std::string Text(bool migrated, const std::string& outcome) const;
   void AddBox(std::string& text, const run_account::Box& box, size_t firstLine,
               bool migrated) const;

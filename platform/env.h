@@ -220,6 +220,9 @@ class Env {
   // The path of one of the user's special folders, without a trailing backslash; none when the
   // shell has no such folder.
   virtual std::optional<std::string> SpecialFolderPath(SpecialFolder which) = 0;
+  // Opens a file in the program the user's shell opens it with (a text file in the user's text
+  // viewer) and returns without waiting for it; false when the shell could not.
+  virtual bool OpenDocument(const std::string& path) = 0;
   // A string of the string table of the module that holds this code (so inside a DLL, the DLL's
   // own); none when the table has no string of that id.
   virtual std::optional<std::string> LoadStringResource(unsigned id) = 0;
@@ -304,6 +307,7 @@ class EnvWrapper : public Env {
   std::optional<std::string> SpecialFolderPath(SpecialFolder which) override {
     return target_.SpecialFolderPath(which);
   }
+  bool OpenDocument(const std::string& path) override { return target_.OpenDocument(path); }
   std::optional<std::string> LoadStringResource(unsigned id) override {
     return target_.LoadStringResource(id);
   }

@@ -654,6 +654,9 @@ class HostEnv : public Env {
     return folder;
   }
 
+  // The host has no shell that opens documents; tests that open one say what happened.
+  bool OpenDocument(const std::string&) override { return false; }
+
   std::optional<std::string> LoadStringResource(unsigned id) override {
     const auto& table = host::StringResources();
     auto it = table.find(id);

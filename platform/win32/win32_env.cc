@@ -3,6 +3,7 @@
 // that a name the code page cannot spell can still be found and deleted (win32_names.h).
 #include <windows.h>
 // After windows.h, which it needs.
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -526,6 +527,13 @@ class Win32Env : public Env {
     if (!ok || buffer[0] == '\0') return std::nullopt;
     // Wine answers some folders with a trailing backslash; callers join names with their own.
     return WithoutTrailingSeparator(buffer);
+  }
+
+  bool OpenDocument(const std::string& path) override {
+    // The shell answers a number above 32 when it started the program.
+    HINSTANCE started = ShellExecuteW(nullptr, L"open", win32::WidePath(path).c_str(), nullptr,
+                                      nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(started) > 32;
   }
 
   std::optional<std::string> LoadStringResource(unsigned id) override {

@@ -93,15 +93,39 @@ TEST_F(StartUpTest, TheUserConfirmsBeforeAnythingIsDone) {
 }
 
 TEST_F(StartUpTest, WithoutInstanceKeysTwoConvertersRunSideBySide) {
-  platform::env().RemoveFile(dir_ / "program\\Env\\DataConv\\DataConv.ini");
+  Settings("");
   ScriptedMessageBoxes boxes;
   boxes.QueueAnswer(true);
   boxes.QueueAnswer(true);
   CAlbrix2_DataConvApp first(library_), second(library_);
   EXPECT_TRUE(first.PrepareStart());
   EXPECT_TRUE(second.PrepareStart());
-  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"", ""})) << "an empty question each";
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Convert now?", "Convert now?"}));
   EXPECT_EQ(boxes.shown()[0].caption, "Albrix2_DataConv") << "the program file's name";
+}
+
+// Every text of the program lies in its settings file: without it, or when it cannot be read,
+// the program says so in words of its own (install it again) and ends, having asked nothing.
+TEST_F(StartUpTest, WithoutItsSettingsFileTheProgramSaysSoAndEnds) {
+  const std::string settings = dir_ / "program\\Env\\DataConv\\DataConv.ini";
+  // "もう一度インストールしてください" (install it again)
+  const std::string installAgain =
+      "\x82\xe0\x82\xa4\x88\xea\x93\x78\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b"
+      "\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2";
+  for (bool folderInItsPlace : {false, true}) {
+    SCOPED_TRACE(folderInItsPlace ? "a folder in its place" : "missing");
+    platform::env().RemoveFile(settings);
+    if (folderInItsPlace) MakeFolders(settings);
+    ScriptedMessageBoxes boxes;
+    CAlbrix2_DataConvApp app(library_);
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].kind, ScriptedMessageBoxes::Kind::kWarning);
+    EXPECT_NE(boxes.shown()[0].text.find(installAgain), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_NE(boxes.shown()[0].text.find("DataConv.ini"), std::string::npos);
+    EXPECT_TRUE(library_.calls.empty());
+    platform::env().RemoveFolder(settings);
+  }
 }
 
 TEST_F(StartUpTest, ASecondConverterEndsSilently) {

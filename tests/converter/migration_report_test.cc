@@ -140,6 +140,57 @@ TEST_F(MigrationReportTest, AWholeMigrationHasNoFurtherMessage) {
   EXPECT_EQ(Reports().size(), 1u);
 }
 
+// The shell as far as the report is concerned: what it was asked to open, and whether it could.
+class Shell : public platform::EnvWrapper {
+ public:
+  explicit Shell(bool opens) : EnvWrapper(platform::env()), opens_(opens), scope_(*this) {}
+  bool OpenDocument(const std::string& path) override {
+    opened.push_back(path);
+    return opens_;
+  }
+  std::vector<std::string> opened;
+
+ private:
+  bool opens_;
+  platform::ScopedEnv scope_;
+};
+
+// When something did not come over, the message offers the report: Yes opens it where the shell
+// opens text files, No leaves it be, and a shell that cannot open it gets its place named.
+TEST_F(MigrationReportTest, TheReportIsOfferedWhenSomethingDidNotComeOver) {
+  WriteFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini",
+                 ReadFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini") +
+                     "OFFERREPORT=Open it?\r\nERR_REPORTNOTOPENED=Open %s yourself\r\n");
+  struct Case {
+    bool yes, opens;
+    size_t opened, boxes;
+  };
+  for (const Case& c : {Case{true, true, 1, 2}, Case{false, true, 0, 2}, Case{true, false, 1, 3}}) {
+    SCOPED_TRACE(std::string(c.yes ? "Yes" : "No") + (c.opens ? "" : ", the shell cannot"));
+    for (const auto& [name, bytes] : testing_support::TreeOf(dir_ / "Documents\\")) {
+      platform::env().RemoveFile(dir_ / "Documents\\" + name);
+    }
+    WriteFileBytes(dir_ / "data\\Category.ini", "[DATA]\r\n");
+    StartGives(Completed, "0," + Picture("a.jpg") + "\r\n",
+               {{dir_ / "Box\\a.xpb",
+                 run_account::BoxState::kExtracted,
+                 1,
+                 {{run_account::LeftReason::kPictureFileMissing, "gone.jpg"}}}});
+    testing_support::ScriptedMessageBoxes boxes;
+    boxes.QueueAnswer(c.yes);
+    Shell shell(c.opens);
+    ASSERT_TRUE(Run());
+    auto reports = testing_support::TreeOf(dir_ / "Documents\\");
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string report = dir_ / "Documents\\" + reports.begin()->first;
+    ASSERT_EQ(boxes.shown().size(), c.boxes);
+    EXPECT_EQ(boxes.shown()[1].kind, testing_support::ScriptedMessageBoxes::Kind::kYesNo);
+    EXPECT_EQ(boxes.shown()[1].text, "left: 1 pictures, 0 comments; see " + report + "\n\nOpen it?");
+    EXPECT_EQ(shell.opened, std::vector<std::string>(c.opened, report));
+    if (c.boxes == 3) EXPECT_EQ(boxes.shown()[2].text, "Open " + report + " yourself");
+  }
+}
+
 // A report name in the settings that would lead out of the documents folder gives way to the
 // built-in one: the report is written there and nowhere else.
 TEST_F(MigrationReportTest, TheReportStaysInTheDocumentsFolder) {

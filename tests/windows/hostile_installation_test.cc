@@ -442,9 +442,9 @@ class HostileInstallationTest : public ::testing::Test {
     return code;
   }
 
-  // The user saw the question, the list of exactly the photo boxes the rules find, and one
-  // message at the end: this one (and, after a success, the one that says what did not come
-  // over).
+  // The user saw the question, the list of exactly the photo boxes the rules find, the plan
+  // when the photo boxes could be read, and one message at the end: this one (and, after a
+  // success, the one that says what did not come over).
   void ExpectEndedWith(const ProgramDriver& driver, const std::string& text,
                        const char* sequence = "question, list, message") {
     ASSERT_EQ(driver.Sequence(), sequence) << driver.Sequence(true);
@@ -490,13 +490,13 @@ class HostileInstallationTest : public ::testing::Test {
   // A run while another program holds this file open (with no sharing) ends with this message
   // and takes back everything it did.
   void ExpectHeldFileRollsTheRunBack(const std::string& run, const std::string& held,
-                                     const std::string& message) {
+                                     const std::string& message, const char* sequence) {
     ProgramDriver driver = GoAhead(run);
     {
       HeldFile file(held);
       EXPECT_EQ(Run(driver), 0);
     }
-    ExpectEndedWith(driver, message);
+    ExpectEndedWith(driver, message, sequence);
     ExpectRolledBack();
   }
 
@@ -527,7 +527,8 @@ TEST_F(HostileInstallationTest, APhotoBoxLockedByAnotherProgramEndsTheRunAsASour
   ExpectHeldFileRollsTheRunBack(
       "locked-box", locked,
       Message("ERR_SRCDATAREADING") + "\n\n" +
-          Show(QV::FormatTemplate(Setting("MESSAGE", "ERR_SRCDATAREADINGAT"), locked.c_str())));
+          Show(QV::FormatTemplate(Setting("MESSAGE", "ERR_SRCDATAREADINGAT"), locked.c_str())),
+      "question, list, message");
 }
 
 // A picture that cannot be copied fails the conversion, which takes back every album it made.
@@ -538,7 +539,8 @@ TEST_F(HostileInstallationTest, APictureThatCannotBeReadRollsTheConversionBackWh
   ExpectHeldFileRollsTheRunBack("unreadable-picture", held,
                                 Message("ERR_MAINCOPY") + "\n\n" +
                                     Show(QV::FormatTemplate(Setting("MESSAGE", "ERR_MAINCOPYAT"),
-                                                            {held.c_str(), inUse.c_str()})));
+                                                            {held.c_str(), inUse.c_str()})),
+                                "question, list, question, message");
 }
 
 // With nothing held, every picture that the rules reach arrives byte for byte with its comment,
@@ -549,7 +551,7 @@ TEST_F(HostileInstallationTest, EveryReadablePictureArrivesIntactAndNothingElseI
   const std::string title = Show(Setting("SYSTEM", "DSTCATEGORYTITLE")) + "~2";
   ExpectEndedWith(driver,
                   Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_CONVERTED"), title.c_str())),
-                  "question, list, message, message");
+                  "question, list, question, message, message");
   // The refused names and missing pictures did not come over: the user is told where the report
   // is, and the report names them with control characters escaped.
   std::map<std::string, std::string> reports = TakeReports();

@@ -128,7 +128,7 @@ int Migrate(const std::string& dir) {
   QV::QV_String reportName = QV::ReadIniString(
       "REPORT", "FILENAME", (dir + "program\\Env\\DataConv\\DataConv.ini").c_str());
   testing_support::TakeReports(reportName.TextOrEmpty());
-  if (code != 0 || driver.Sequence() != "question, list, message" ||
+  if (code != 0 || driver.Sequence() != "question, list, question, message" ||
       !testing_support::Exists(dir + "data\\a00002\\a00000\\DCIM\\100QVIMG")) {
     std::fprintf(stderr, "the migration did not succeed: exit %d, windows %s\n", code,
                  driver.Sequence(true).c_str());

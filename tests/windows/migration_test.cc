@@ -22,6 +22,7 @@
 #include "extraction/collection_contents.h"
 #include "platform/env.h"
 #include "runtime/messages.h"
+#include "runtime/quantities.h"
 #include "runtime/settings.h"
 #include "tests/extraction/photo_box_files.h"
 #include "tests/extraction/test_installation.h"
@@ -248,6 +249,32 @@ class MigrationTest : public ::testing::Test {
     EXPECT_EQ(report.find('\n'), report.find("\r\n") + 1) << "CR LF, for Notepad";
   }
 
+  // The plan asked before the albums are made: the photo boxes, pictures, their size and the
+  // comments, the data folder, its drive and the room there (whatever the volume has free),
+  // about how long it takes.
+  void ExpectPlan(const std::string& text, const char* boxes, const char* pictures,
+                  const char* comments) const {
+    uint64_t bytes = 0;
+    for (const std::string& picture :
+         {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0004.JPG", "IMG_0004.CR2",
+          "2019\\a.jpg", "2019\\b.jpg", "2019\\c.jpg"}) {
+      bytes += ReadFileBytes(cover_ + picture).size();
+    }
+    bytes += ReadFileBytes(defaultBox_ + "d1.jpg").size();
+    const std::string size = QV::SizeInUnits(bytes), folder = data_.substr(0, data_.size() - 1);
+    const std::string drive = data_.substr(0, 2);
+    const std::string time = Show(QV::FormatTemplate(Setting("DIALOG", "DURATION_SECONDS"), "5"));
+    const std::string expected = Show(QV::FormatTemplate(
+        Setting("MESSAGE", "CONFIRMPLAN"), {boxes, pictures, size.c_str(), comments, folder.c_str(),
+                                            drive.c_str(), "\x01", time.c_str()}));
+    const size_t free = expected.find('\x01');
+    ASSERT_NE(free, std::string::npos);
+    EXPECT_EQ(text.substr(0, free), expected.substr(0, free));
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(text.substr(text.size() - (expected.size() - free - 1)), expected.substr(free + 1));
+    EXPECT_NE(text.find("B", free), std::string::npos) << "a free space in KB, MB or GB: " << text;
+  }
+
   ScratchFolder dir_;
   std::string program_, source_, data_, appData_, cover_, defaultBox_;
   std::optional<testing_support::TestRegistry> registry_;
@@ -280,9 +307,12 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
                        PicturesFolder("converted"));
   EXPECT_EQ(Run(driver), 0);
 
-  // What the user saw: the success, then what did not come over and where the report is.
-  ASSERT_EQ(driver.Sequence(), "question, list, message, message") << driver.Sequence(true);
+  // What the user saw: the plan before the albums were made, the success, then what did not come
+  // over and where the report is.
+  ASSERT_EQ(driver.Sequence(), "question, list, question, message, message")
+      << driver.Sequence(true);
   const auto& seen = driver.Seen();
+  ExpectPlan(seen[2].text, "3", "9", "7");
   auto box = [&](WindowKind kind) {
     return *std::find_if(seen.begin(), seen.end(), [&](auto& s) { return s.kind == kind; });
   };
@@ -468,6 +498,31 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
     EXPECT_EQ(driver.Sequence(), c.sequence) << c.name;
     ExpectNothingLeft(sourceBefore, listFilesBefore);
   }
+  {  // No to the plan: nothing made, not even a report
+    TakeReports();
+    ProgramDriver driver(startThen);
+    driver.questionAnswers = {IDYES, IDNO};
+    EXPECT_EQ(Run(driver), 0);
+    EXPECT_EQ(driver.Sequence(), "question, list, question");
+    ExpectNothingLeft(sourceBefore, listFilesBefore);
+    EXPECT_TRUE(TakeReports().empty());
+  }
+  {  // the settings file missing: the program's own message, and nothing else
+    const std::string settings = program_ + "Env\\DataConv\\DataConv.ini";
+    const std::string kept = ReadFileBytes(settings);
+    platform::env().RemoveFile(settings);
+    ProgramDriver driver(startThen, PicturesFolder("no-settings"));
+    EXPECT_EQ(Run(driver), 0);
+    WriteFileBytes(settings, kept);
+    ASSERT_EQ(driver.Sequence(), "message");
+    // "もう一度インストールしてください" (install it again)
+    EXPECT_NE(driver.Seen()[0].text.find("\x82\xe0\x82\xa4\x88\xea\x93\x78\x83\x43\x83\x93"
+                                         "\x83\x58\x83\x67\x81\x5b\x83\x8b"),
+              std::string::npos)
+        << driver.Seen()[0].text;
+    ExpectNothingLeft(sourceBefore, listFilesBefore);
+    EXPECT_TRUE(TakeReports().empty());
+  }
 
   {  // the destination application runs: by its mutex, then by its main window
     bool existed = false;
@@ -538,7 +593,7 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
   {  // the conversion stopped
     ProgramDriver driver(with(WindowKind::kConversionProgress, 1000), PicturesFolder("stopped"));
     EXPECT_EQ(Run(driver), 0);
-    ASSERT_EQ(driver.Sequence(), "question, list, message") << driver.Sequence(true);
+    ASSERT_EQ(driver.Sequence(), "question, list, question, message") << driver.Sequence(true);
     EXPECT_EQ(driver.Seen().back().caption, appName);
     EXPECT_EQ(driver.Seen().back().text, message("ERR_MAINCOPYSTOPPED"));
     // The first thing the user sees of the window is its message and a STOP that works.

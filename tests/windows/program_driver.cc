@@ -230,14 +230,27 @@ void ProgramDriver::Visit(HWND window) {
     if (again.kind == seen.kind) seen = again;
     Picture(window, seen);
   }
-  auto answer = answers_.find(seen.kind);
-  if (answer == answers_.end()) return;
+  int buttonId = 0;
+  size_t question = QuestionNumber(at->second);
+  if (seen.kind == WindowKind::kQuestion && question < questionAnswers.size()) {
+    buttonId = questionAnswers[question];
+  } else if (auto answer = answers_.find(seen.kind); answer != answers_.end()) {
+    buttonId = answer->second;
+  } else {
+    return;
+  }
   if (seen.pressed != 0 && now - lastPress_[window] < kRepressInterval) return;
-  HWND button = GetDlgItem(window, answer->second);
+  HWND button = GetDlgItem(window, buttonId);
   if (button == nullptr || !IsWindowEnabled(button)) return;
-  seen.pressed = answer->second;
+  seen.pressed = buttonId;
   lastPress_[window] = now;
   PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+size_t ProgramDriver::QuestionNumber(size_t seenIndex) const {
+  size_t questions = 0;
+  for (size_t i = 0; i < seenIndex; ++i) questions += seen_[i].kind == WindowKind::kQuestion;
+  return questions;
 }
 
 SeenWindow ProgramDriver::Read(HWND window) const {

@@ -60,6 +60,9 @@ class ProgramDriver {
   // Whether the list dialog's items are read: three messages to the program for each. A
   // benchmark leaves them unread, so that it times the program rather than its driver.
   bool readListItems = true;
+  // The buttons to click in the program's questions, in turn (the start, then the plan); a
+  // question past the end is answered as its kind says.
+  std::vector<int> questionAnswers;
 
   // Starts the program, answers its windows until it ends and returns its exit code; -1 when it
   // did not end within the time limit (it is then killed), kKilled when killWhen killed it.
@@ -80,6 +83,8 @@ class ProgramDriver {
   void NotePeakMemory(HANDLE process);
   void Visit(HWND window);
   SeenWindow Read(HWND window) const;
+  // How many questions came before the window seen at this place.
+  size_t QuestionNumber(size_t seenIndex) const;
   void Picture(HWND window, const SeenWindow& seen, const char* suffix = "");
 
   Answers answers_;
