@@ -221,7 +221,8 @@ class Env {
   // shell has no such folder.
   virtual std::optional<std::string> SpecialFolderPath(SpecialFolder which) = 0;
   // Opens a file in the program the user's shell opens it with (a text file in the user's text
-  // viewer) and returns without waiting for it; false when the shell could not.
+  // viewer, or Notepad when the shell names none) and returns without waiting for it; false
+  // when the shell could not.
   virtual bool OpenDocument(const std::string& path) = 0;
   // A string of the string table of the module that holds this code (so inside a DLL, the DLL's
   // own); none when the table has no string of that id.

@@ -530,9 +530,15 @@ class Win32Env : public Env {
   }
 
   bool OpenDocument(const std::string& path) override {
-    // The shell answers a number above 32 when it started the program.
-    HINSTANCE started = ShellExecuteW(nullptr, L"open", win32::WidePath(path).c_str(), nullptr,
-                                      nullptr, SW_SHOWNORMAL);
+    // The shell answers a number above 32 when it started the program. A system whose shell
+    // knows no program for the file's kind (Wine has none for text files) still has Notepad.
+    std::wstring wide = win32::WidePath(path);
+    HINSTANCE started = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr,
+                                      SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(started) > 32) return true;
+    std::wstring quoted = L"\"" + wide + L"\"";
+    started = ShellExecuteW(nullptr, L"open", L"notepad.exe", quoted.c_str(), nullptr,
+                            SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(started) > 32;
   }
 

@@ -73,6 +73,34 @@ std::string PicturesFolder(const std::string& run) {
   return folder;
 }
 
+// A top-level window of any program whose title holds the text, waited for a few seconds; none
+// when no such window came.
+HWND WaitForWindowTitled(const std::string& text) {
+  struct Search {
+    const std::string& text;
+    HWND found = nullptr;
+  } search{text};
+  for (int attempt = 0; attempt < 100 && search.found == nullptr; ++attempt) {
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto& search = *reinterpret_cast<Search*>(data);
+          wchar_t wide[512] = L"";
+          int length = GetWindowTextW(window, wide, 512);
+          char title[1024] = "";
+          WideCharToMultiByte(CP_ACP, 0, wide, length, title, sizeof title - 1, nullptr, nullptr);
+          if (IsWindowVisible(window) &&
+              std::string(title).find(search.text) != std::string::npos) {
+            search.found = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) Sleep(100);
+  }
+  return search.found;
+}
+
 size_t TemporaryListFiles() {
   auto entries = platform::env().ListEntries(platform::env().TempFolder() + "Dat*.tmp");
   return entries ? entries->size() : 0;
@@ -308,11 +336,15 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
   EXPECT_EQ(Run(driver), 0);
 
   // What the user saw: the plan before the albums were made, the success, then what did not come
-  // over and where the report is.
-  ASSERT_EQ(driver.Sequence(), "question, list, question, message, message")
+  // over and where the report is, with the offer to open it.
+  ASSERT_EQ(driver.Sequence(), "question, list, question, message, question")
       << driver.Sequence(true);
   const auto& seen = driver.Seen();
-  ExpectPlan(seen[2].text, "3", "9", "7");
+  std::vector<std::string> questions;
+  for (const auto& window : seen) {
+    if (window.kind == WindowKind::kQuestion) questions.push_back(window.text);
+  }
+  ExpectPlan(questions.at(1), "3", "9", "7");
   auto box = [&](WindowKind kind) {
     return *std::find_if(seen.begin(), seen.end(), [&](auto& s) { return s.kind == kind; });
   };
@@ -329,11 +361,21 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
   EXPECT_EQ(box(WindowKind::kMessage).caption, appName);
   EXPECT_EQ(box(WindowKind::kMessage).text,
             Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_CONVERTED"), title.c_str())));
+  // Yes to the offer opened the report where the shell opens text files.
+  std::string documents =
+      *platform::env().SpecialFolderPath(platform::SpecialFolder::kDocuments) + "\\";
+  auto named = platform::env().ListEntries(documents + Show(Setting("REPORT", "FILENAME")) + " *");
+  ASSERT_TRUE(named && named->size() == 1u);
+  std::string stem = named->front().name.substr(0, named->front().name.rfind('.'));
+  HWND viewer = WaitForWindowTitled(stem);
+  EXPECT_NE(viewer, nullptr) << "no window shows the report " << stem;
+  if (viewer != nullptr) PostMessageW(viewer, WM_CLOSE, 0, 0);
   std::map<std::string, std::string> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   const std::string& reportPath = reports.begin()->first;
   EXPECT_EQ(seen.back().text, Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_SHORTFALL"),
-                                                      {"2", "1", reportPath.c_str()})));
+                                                      {"2", "1", reportPath.c_str()})) +
+                                  "\n\n" + Show(Setting("MESSAGE", "OFFERREPORT")));
   ExpectReport(reports.begin()->second, title);
 
   // The new category, registered under a title of its own, with the view switched on.
