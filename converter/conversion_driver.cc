@@ -10,6 +10,7 @@
 #include "converter/category_registration.h"
 #include "converter/extraction_account.h"
 #include "converter/failure_detail.h"
+#include "converter/migration_history.h"
 #include "converter/migration_plan.h"
 #include "converter/migration_report.h"
 #include "converter/room_check.h"
@@ -147,12 +148,16 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
   }
   MigrationReport report(TakeExtractionAccount());
   // Every way out from here goes through Clean, which removes what the library left in its own
-  // folder. The report says why nothing was migrated.
-  auto earlyExit = [&](const QV_String& why) {
+  // folder. A run the user called off before anything was made ends as a cancel of the list
+  // does, without a report; any other says in its report why nothing was migrated.
+  auto calledOff = [&] {
     library.Clean();
     list.RemoveUnlessKept();
-    report.WriteNothingMigrated(why);
     return false;
+  };
+  auto earlyExit = [&](const QV_String& why) {
+    report.WriteNothingMigrated(why);
+    return calledOff();
   };
   if (started == SourceError) return earlyExit(Warn(SourceErrorText(report.UnreadablePhotoBox())));
   if (started == ExtractionCancelled) {
@@ -161,23 +166,34 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
 
   // The list file is the extraction's result as much as its code: what cannot be read of it is
   // reported as the source data that could not be read, and nothing is made from half of it.
-  FileBuffer listText;
-  if (!ReadWholeFile(list.path.Text(), listText)) return earlyExit(Warn(SourceErrorText({})));
+  FileBuffer listFile;
+  if (!ReadWholeFile(list.path.Text(), listFile)) return earlyExit(Warn(SourceErrorText({})));
+  // Photo boxes migrated before into this destination are left out when the user says so: a
+  // second copy of every picture is rarely what a second run is for.
+  std::vector<std::string> leaveOut =
+      AskWhichToLeaveOut(EarlierMigrations(paths, report.PhotoBoxes()));
+  // The list file carries every comment: it is copied only when some of it goes.
+  std::string keptLines;
+  const char* listText = listFile.data();
+  if (!leaveOut.empty()) {
+    keptLines = report.LeaveOut(leaveOut, listText);
+    listText = keptLines.c_str();
+    if (report.PhotoBoxCount() == 0) {
+      ShowMessage("NOTHINGNEW");
+      return calledOff();
+    }
+  }
   bool allCommentsRead = true;
-  AlbumTable table = BuildAlbumTable(listText.data(), &allCommentsRead);
+  AlbumTable table = BuildAlbumTable(listText, &allCommentsRead);
   if (!allCommentsRead) return earlyExit(Warn(SourceErrorText({})));
   // Asked before anything is made in the destination: a disk that fills midway would cost the
   // user the whole wait and a roll-back.
   RoomNeeded room = RoomNeededFor(table);
-  report.SetConversion(listText.data(), table, room.pictures);
+  report.SetConversion(listText, table, room.pictures);
   QV_String shortOfRoom = ShortOfRoom(room, paths.dataFolder.TextOrEmpty());
   if (!shortOfRoom.IsAbsent()) return earlyExit(Warn(shortOfRoom));
-  // No to the plan ends the run as a cancel of the list does: nothing is made, not even a
-  // report.
   if (!ConfirmPlan(PlanOf(table, room, report.PhotoBoxCount(), paths.dataFolder))) {
-    library.Clean();
-    list.RemoveUnlessKept();
-    return false;
+    return calledOff();
   }
   int32_t categoryNumber = -1;
   QV_String categoryFolder = CreateCategoryFolder(paths.dataFolder.TextOrEmpty(),
@@ -201,6 +217,7 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
   if (failure == nullptr && !RegisterCategory(paths, categoryNumber, &title, closeRecord)) {
     failure = kRegistrationFailedKey;
   }
+  if (failure == nullptr) RecordMigration(paths, categoryNumber, report.PhotoBoxes());
   QV_String why;
   if (failure != nullptr) why = ReportFailure(failure, conversion.failureDetail, categoryFolder);
   if (failure != nullptr && !FolderExists(categoryFolder.Text())) closeRecord();

@@ -16,6 +16,8 @@ constexpr double kBytesPerSecond = 30.0 * 1024 * 1024;
 constexpr double kSecondsPerFile = 0.002;
 
 constexpr const char* kPlanKey = "CONFIRMPLAN";
+// A question of many more lines would not fit the screen: the rest are counted.
+constexpr size_t kEarlierNamed = 10;
 constexpr const char* kUnknownKey = "PLAN_UNKNOWN";
 
 std::string Count(uint64_t value) { return GroupedNumber(value); }
@@ -72,6 +74,28 @@ bool ConfirmPlan(const MigrationPlan& plan) {
   return AskYesNo(
       FormatTemplate(question, {boxes.c_str(), pictures.c_str(), size.c_str(), comments.c_str(),
                                 folder.c_str(), drive.c_str(), free.c_str(), time.c_str()}));
+}
+
+std::vector<std::string> AskWhichToLeaveOut(const std::vector<EarlierMigration>& earlier) {
+  QV_String question = ReadSetting("MESSAGE", "ALREADYMIGRATED");
+  if (earlier.empty() || question.IsAbsent()) return {};
+  QV_String box = ReadSetting("MESSAGE", "ALREADYMIGRATEDBOX");
+  if (box.IsAbsent()) box = QV_String("%s (%s)");
+  std::string names;
+  for (size_t i = 0; i < earlier.size() && i < kEarlierNamed; ++i) {
+    if (!names.empty()) names += "\n";
+    names += FormatTemplate(box, {earlier[i].photoBox.c_str(), earlier[i].date.c_str()}).Text();
+  }
+  if (earlier.size() > kEarlierNamed) {
+    std::string more = Count(earlier.size() - kEarlierNamed);
+    names += "\n";
+    names +=
+        FormatTemplate(ReadSetting("MESSAGE", "ALREADYMIGRATEDMORE"), more.c_str()).TextOrEmpty();
+  }
+  if (!AskYesNo(FormatTemplate(question, names.c_str()))) return {};
+  std::vector<std::string> leaveOut;
+  for (const EarlierMigration& migration : earlier) leaveOut.push_back(migration.photoBox);
+  return leaveOut;
 }
 
 }  // namespace QV

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "albumstore/album_table.h"
+#include "converter/migration_history.h"
 #include "converter/room_check.h"
 #include "runtime/qv_string.h"
 
@@ -35,6 +38,12 @@ QV_String DriveOf(const QV_String& folder);
 // Shows the plan as a Yes/No question, Yes the default; true to go on. A settings file of an
 // earlier version has no such question, and the run goes on as it did then.
 bool ConfirmPlan(const MigrationPlan& plan);
+
+// Names the photo boxes migrated before, each with its date, and asks whether to leave them
+// out, Yes (the default) to leave them out: migrated again, every picture of them would be in
+// the albums twice. The photo boxes to leave out: none after No, or with a settings file of an
+// earlier version that has no such question.
+std::vector<std::string> AskWhichToLeaveOut(const std::vector<EarlierMigration>& earlier);
 
 }  // namespace QV
 

@@ -150,6 +150,39 @@ std::optional<uint64_t> MigrationReport::PhotoBoxCount() const {
   return account_->size();
 }
 
+std::vector<std::string> MigrationReport::PhotoBoxes() const {
+  std::vector<std::string> boxes;
+  if (account_) {
+    for (const run_account::Box& box : *account_) boxes.push_back(box.path);
+  }
+  return boxes;
+}
+
+std::string MigrationReport::LeaveOut(const std::vector<std::string>& boxes,
+                                      std::string_view listText) {
+  if (!account_) return std::string(listText);
+  std::string kept;
+  std::vector<run_account::Box> staying;
+  for (run_account::Box& box : *account_) {
+    bool out = std::find(boxes.begin(), boxes.end(), box.path) != boxes.end();
+    // A box's lines are consecutive in the list file, in the account's order.
+    for (size_t i = 0; i < box.lines && !listText.empty(); ++i) {
+      size_t end = listText.find(kLineEnd);
+      size_t length = end == std::string_view::npos ? listText.size() : end + 2;
+      if (!out) kept.append(listText.substr(0, length));
+      listText.remove_prefix(length);
+    }
+    if (out) {
+      leftOut_.push_back(box.path);
+    } else {
+      staying.push_back(std::move(box));
+    }
+  }
+  kept.append(listText);
+  account_ = std::move(staying);
+  return kept;
+}
+
 void MigrationReport::SetConversion(const char* listText, const AlbumTable& table,
                                     uint64_t pictureBytes) {
   std::string_view rest(listText);
@@ -168,7 +201,9 @@ void MigrationReport::SetConversion(const char* listText, const AlbumTable& tabl
       fates_[picture.sourcePath.TextOrEmpty()].comment = comment;
     }
     for (int32_t i : CommentsGivenWay(album)) {
-      fates_[album.pictures[i].sourcePath.TextOrEmpty()].commentGivenWay = true;
+      PictureFate& fate = fates_[album.pictures[i].sourcePath.TextOrEmpty()];
+      fate.commentGivenWay = true;
+      fate.givenWayText = album.pictures[i].comment.TextOrEmpty();
       ++commentsGivenWay_;
     }
   }
@@ -183,7 +218,17 @@ int MigrationReport::PicturesLeft() const {
   return left;
 }
 
-int MigrationReport::CommentsLeft() const { return commentsGivenWay_; }
+// The comments the album store could not keep, and those of the records whose picture did not
+// come over: both are lost to the albums.
+int MigrationReport::CommentsLeft() const {
+  int left = commentsGivenWay_;
+  if (account_) {
+    for (const run_account::Box& box : *account_) {
+      for (const run_account::LeftRecord& record : box.left) left += !record.comment.empty();
+    }
+  }
+  return left;
+}
 
 QV_String MigrationReport::WriteMigrated(const QV_String& categoryTitle) const {
   std::string outcome;
@@ -217,7 +262,7 @@ void MigrationReport::ShowWhatWasLeft(const QV_String& reportPath) const {
     return;
   }
   if (PicturesLeft() == 0 && CommentsLeft() == 0) return;
-  std::string pictures = Number(PicturesLeft()), comments = Number(CommentsLeft());
+  std::string pictures = GroupedNumber(PicturesLeft()), comments = GroupedNumber(CommentsLeft());
   QV_String pattern = MessageOr("SUCCESS_SHORTFALL",
                                 "Pictures that did not come over: %s. Comments that did not "
                                 "come over: %s.\nWhich, and why, is written in:\n%s");
@@ -235,76 +280,112 @@ void MigrationReport::OfferReport(const QV_String& message, const QV_String& rep
   text.Append(question);
   if (!AskYesNo(text)) return;
   if (platform::env().OpenDocument(reportPath.Text())) return;
-  ShowWarning(FormatTemplate(MessageOr("ERR_REPORTNOTOPENED",
-                                       "The report could not be opened. Open it in Notepad:\n%s"),
-                             reportPath.Text()));
+  ShowWarning(FormatTemplate(
+      MessageOr("ERR_REPORTNOTOPENED", "The report could not be opened. Open it in Notepad:\n%s"),
+      reportPath.Text()));
 }
 
+// A run that migrated nothing says that and why, and no more: there is nothing of it to look for
+// in the albums. One that migrated says first, in a few lines, whether anything did not come
+// over and what to do then, and below that what came over of each photo box.
 std::string MigrationReport::Text(bool migrated, const std::string& outcome) const {
   std::string text;
   AddLine(text, texts_, "TITLE", "Photo-box migration report");
   AddLine(text, texts_, "DATE", "Date: %s", {LocalTime("%Y-%m-%d %H:%M:%S").c_str()});
   text += outcome;
-  text += kLineEnd;
+  if (!migrated) return text;
   if (!account_) {
+    text += kLineEnd;
     AddLine(text, texts_, "NOACCOUNT", "What each photo box held is not known.");
     return text;
   }
+  AddSummary(text);
+  text += kLineEnd;
   size_t firstLine = 0;
   for (const run_account::Box& box : *account_) {
-    AddBox(text, box, firstLine, migrated);
+    AddBox(text, box, firstLine);
     firstLine += box.lines;
   }
+  for (const std::string& box : leftOut_) {
+    AddLine(text, texts_, "LEFTOUT", "Photo box left out, as it was migrated before: %s",
+            {EscapeControls(box).c_str()});
+  }
+  if (!leftOut_.empty()) text += kLineEnd;
   return text;
 }
 
-void MigrationReport::AddBox(std::string& text, const run_account::Box& box, size_t firstLine,
-                             bool migrated) const {
-  AddLine(text, texts_, "PHOTOBOX", "Photo box: %s", {EscapeControls(box.path).c_str()});
-  if (box.state == run_account::BoxState::kUnreadable) {
-    AddBoxLine(text, texts_, "BOXUNREADABLE", "The photo box could not be read.");
-  } else if (box.state == run_account::BoxState::kNotReached) {
-    AddBoxLine(text, texts_, "BOXNOTREACHED",
-               "The photo box was not read: the run had ended before it.");
+void MigrationReport::AddSummary(std::string& text) const {
+  if (PicturesLeft() == 0 && CommentsLeft() == 0) {
+    AddLine(text, texts_, "SUMMARYALL", "Every picture and comment of the photo boxes came over.");
+    return;
   }
+  AddLine(text, texts_, "SUMMARYLEFT",
+          "Not migrated: %s pictures and %s comments, each named below with the reason.",
+          {GroupedNumber(PicturesLeft()).c_str(), GroupedNumber(CommentsLeft()).c_str()});
+  AddLine(text, texts_, "NEXTSTEP",
+          "What to do: a picture whose file is missing can be added in the album store by hand "
+          "once found; a comment quoted below can be copied into its picture by hand.");
+}
+
+// A comment quoted whole, so that the user can copy it by hand: each of its lines on a line of
+// the report, below the item it belongs to, its control characters shown escaped.
+void MigrationReport::AddQuotedComment(std::string& text, const std::string& comment) const {
+  text += kIndent;
+  AddBoxLine(text, texts_, "QUOTEDCOMMENT", "Its comment:");
+  size_t from = 0;
+  while (from <= comment.size()) {
+    size_t end = comment.find('\n', from);
+    std::string line = comment.substr(from, end == std::string::npos ? end : end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    text += std::string(kIndent) + kIndent + kIndent + EscapeControls(line) + kLineEnd;
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+}
+
+void MigrationReport::AddBox(std::string& text, const run_account::Box& box,
+                             size_t firstLine) const {
+  // Only a run that read every photo box migrates: each box here was extracted.
+  AddLine(text, texts_, "PHOTOBOX", "Photo box: %s", {EscapeControls(box.path).c_str()});
   // A record name is the picture's path after the photo box's folder.
   size_t folderLength = box.path.find_last_of('\\') + 1;
   int pictures = 0, comments = 0;
-  std::vector<std::string> givenWay;
+  std::vector<std::pair<std::string, const PictureFate*>> givenWay;
   for (size_t i = firstLine; i < firstLine + box.lines && i < linePictures_.size(); ++i) {
     ++pictures;
     auto fate = fates_.find(linePictures_[i]);
     if (fate == fates_.end() || !fate->second.comment) continue;
-    if (migrated && fate->second.commentGivenWay) {  // without a migration none gave way
-      givenWay.push_back(linePictures_[i].substr(std::min(folderLength, linePictures_[i].size())));
+    if (fate->second.commentGivenWay) {
+      givenWay.emplace_back(
+          linePictures_[i].substr(std::min(folderLength, linePictures_[i].size())), &fate->second);
     } else {
       ++comments;
     }
   }
-  if (migrated && box.state == run_account::BoxState::kExtracted) {
-    AddBoxLine(text, texts_, "ARRIVED", "Migrated: %s pictures, %s comments",
-               {Number(pictures).c_str(), Number(comments).c_str()});
-  }
+  AddBoxLine(text, texts_, "ARRIVED", "Migrated: %s pictures, %s comments",
+             {GroupedNumber(pictures).c_str(), GroupedNumber(comments).c_str()});
   for (const run_account::LeftRecord& record : box.left) {
     AddBoxLine(
         text, texts_, "PICTURELEFT", "Picture not migrated: %s (%s)",
         {EscapeControls(record.name).c_str(),
          texts_.Get(LeftReasonKey(record.reason), LeftReasonFallback(record.reason)).Text()});
+    if (!record.comment.empty()) AddQuotedComment(text, record.comment);
   }
-  for (const std::string& name : givenWay) {
+  for (const auto& [name, fate] : givenWay) {
     AddBoxLine(
         text, texts_, "COMMENTLEFT", "Comment not migrated: %s (%s)",
         {EscapeControls(name).c_str(),
          texts_.Get("REASON_COMMENTSHARESFILE", "comment shares its file with another picture's")
              .Text()});
+    AddQuotedComment(text, fate->givenWayText);
   }
   text += kLineEnd;
 }
 
 void MigrationReport::AddTotals(std::string& text, const std::string& categoryTitle) const {
-  AddLine(text, texts_, "TOTALS", "In all: %s albums, %s pictures, %s comments, %s bytes",
-          {Number(albums_).c_str(), Number(pictures_).c_str(), Number(comments_).c_str(),
-           GroupedNumber(bytes_).c_str()});
+  AddLine(text, texts_, "TOTALS", "In all: %s albums, %s pictures, %s comments, %s",
+          {GroupedNumber(albums_).c_str(), GroupedNumber(pictures_).c_str(),
+           GroupedNumber(comments_).c_str(), SizeInUnits(bytes_).c_str()});
   AddLine(text, texts_, "CATEGORY", "New category: %s", {categoryTitle.c_str()});
 }
 

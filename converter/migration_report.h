@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +47,11 @@ class MigrationReport {
   QV_String UnreadablePhotoBox() const;
   // The number of confirmed photo boxes; none without the account.
   std::optional<uint64_t> PhotoBoxCount() const;
+  // The confirmed photo-box files, in processing order; none without the account.
+  std::vector<std::string> PhotoBoxes() const;
+  // Leaves these photo boxes out of the run, which the report then names as left out; answers
+  // the list file's text without their lines.
+  std::string LeaveOut(const std::vector<std::string>& boxes, std::string_view listText);
 
   // What the album conversion is given: the list file's text, the album table made of it and
   // the pictures' bytes.
@@ -72,15 +78,18 @@ class MigrationReport {
   struct PictureFate {
     bool comment = false;          // it has a comment to carry
     bool commentGivenWay = false;  // the album store cannot keep that comment
+    std::string givenWayText;      // which, then, to quote
   };
 
   static void OfferReport(const QV_String& message, const QV_String& reportPath);
   std::string Text(bool migrated, const std::string& outcome) const;
-  void AddBox(std::string& text, const run_account::Box& box, size_t firstLine,
-              bool migrated) const;
+  void AddSummary(std::string& text) const;
+  void AddBox(std::string& text, const run_account::Box& box, size_t firstLine) const;
+  void AddQuotedComment(std::string& text, const std::string& comment) const;
   void AddTotals(std::string& text, const std::string& categoryTitle) const;
 
   std::optional<std::vector<run_account::Box>> account_;
+  std::vector<std::string> leftOut_;
   mutable ReportTexts texts_;
   std::vector<std::string> linePictures_;  // the picture path of each list line, in order
   std::unordered_map<std::string, PictureFate> fates_;  // by picture path

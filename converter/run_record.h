@@ -24,9 +24,10 @@ class RunRecord {
   // record cannot be read or written, or there is no application-data folder. A record that
   // cannot be read is left as it is: written over, it would lose what it holds for other runs.
   bool Edit(const std::function<void(Lines&)>& edit) const;
+  // The lines; none when the record is there but cannot be read.
+  std::optional<Lines> Read() const;
 
  private:
-  std::optional<Lines> Read() const;
   bool Write(const Lines& lines) const;
 
   std::optional<std::string> path_;  // none without an application-data folder

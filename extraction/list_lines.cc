@@ -36,12 +36,13 @@ void TakeRecord(const PictureRecord& record, const std::string& folder,
                 std::vector<std::string>& lines, run_account::Box& account) {
   // A slash separates folders as a backslash does; the converter cuts lines at backslashes.
   std::string name = WithBackslashes(record.name);
+  std::string comment = record.hasText ? record.text : std::string();
   if (PlaceOfRecordName(name) == RecordNamePlace::kOutsideFolder) {
-    account.left.push_back({run_account::LeftReason::kNameRefused, name});
+    account.left.push_back({run_account::LeftReason::kNameRefused, name, comment});
     return;
   }
   if (!IsPictureThere(folder + name)) {
-    account.left.push_back({run_account::LeftReason::kPictureFileMissing, name});
+    account.left.push_back({run_account::LeftReason::kPictureFileMissing, name, comment});
     return;
   }
   lines.push_back(record.hasText ? CommentedLine(folder, name, record.text)

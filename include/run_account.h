@@ -8,8 +8,9 @@
 // Box:     B,<state>,<lines>,<full path of the photo-box file> CR LF
 //            state E extracted, U cannot be opened as a photo box, N not reached (a cancel or
 //            an earlier unreadable box ended the run first)
-// Record:  R,<reason>,<escaped record name> CR LF, after the line of its box
-//            reason M picture file missing, R unsafe name refused
+// Record:  R,<reason>,<escaped record name>[TAB <escaped comment>] CR LF, after the line of its
+//            box; reason M picture file missing, R unsafe name refused. The comment, when the
+//            record has one, so that the report can quote what the user would otherwise lose.
 //
 // Names are escaped as carried comments are (include/carried_comment.h), so that no byte of a
 // name ends a line. Both the library that writes the account and the program that reads it
@@ -36,6 +37,7 @@ enum class LeftReason : char { kPictureFileMissing = 'M', kNameRefused = 'R' };
 struct LeftRecord {
   LeftReason reason = LeftReason::kPictureFileMissing;
   std::string name;
+  std::string comment;  // empty when the record has none
 };
 
 struct Box {
@@ -54,7 +56,9 @@ inline std::string Format(const std::vector<Box>& boxes) {
     for (const LeftRecord& record : box.left) {
       text += "R,";
       text += static_cast<char>(record.reason);
-      text += ',' + carried_comment::Escape(record.name) + "\r\n";
+      text += ',' + carried_comment::Escape(record.name);
+      if (!record.comment.empty()) text += '\t' + carried_comment::Escape(record.comment);
+      text += "\r\n";
     }
   }
   return text;
@@ -97,9 +101,15 @@ inline std::optional<std::vector<Box>> Parse(std::string_view text) {
                        static_cast<size_t>(std::strtoull(count.c_str(), nullptr, 10)),
                        {}});
     } else if (line[0] == 'R' && detail::IsLeftReason(letter) && !boxes.empty()) {
-      std::optional<std::string> name = carried_comment::Unescape(rest);
-      if (!name) return std::nullopt;
-      boxes.back().left.push_back({static_cast<LeftReason>(letter), std::move(*name)});
+      // An escaped text holds no tab: the first one ends the name.
+      size_t tab = rest.find('\t');
+      std::optional<std::string> name = carried_comment::Unescape(rest.substr(0, tab));
+      std::optional<std::string> comment = tab == std::string_view::npos
+                                               ? std::string()
+                                               : carried_comment::Unescape(rest.substr(tab + 1));
+      if (!name || !comment) return std::nullopt;
+      boxes.back().left.push_back(
+          {static_cast<LeftReason>(letter), std::move(*name), std::move(*comment)});
     } else {
       return std::nullopt;
     }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "runtime/dlg_progress.h"
 #include "runtime/headless_progress.h"
 #include "runtime/settings.h"
+#include "tests/support/folder_tree.h"
 #include "tests/support/program_in_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_extraction_library.h"
@@ -625,6 +627,78 @@ TEST_F(ConversionDriverTest, ThePlanSaysWhatWillHappenAndNoMakesNothing) {
   boxes_.QueueAnswer(true);
   EXPECT_TRUE(Run());
   EXPECT_TRUE(Exists(Category() + "\\a00000\\DCIM\\100QVIMG\\c.jpg"));
+}
+
+// A photo box migrated before into this destination is named with its date, and left out when
+// the user says so; a run of nothing new makes nothing. Only a registered category is recorded,
+// and one the user has deleted in the destination no longer counts.
+TEST_F(ConversionDriverTest, PhotoBoxesMigratedBeforeAreNamedAndLeftOut) {
+  Settings("",
+           "ALREADYMIGRATED=again?\\n%s\r\nALREADYMIGRATEDBOX=%s on %s\r\n"
+           "NOTHINGNEW=nothing new\r\n");
+  const std::string a = Picture("Box\\A", "a.jpg"), b = Picture("Box\\B", "b.jpg");
+  const std::string c = Picture("Box\\C", "c.jpg");
+  const std::string boxA = dir_ / "Box\\A\\a.xpb", boxB = dir_ / "Box\\B\\b.xpb";
+  const std::string boxC = dir_ / "Box\\C\\c.xpb";
+  auto account = [](std::initializer_list<std::string> boxes) {
+    std::string text;
+    for (const std::string& box : boxes) text += "B,E,1," + box + "\r\n";
+    return text;
+  };
+  char today[16];
+  std::time_t now = std::time(nullptr);
+  std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+  const std::string named = "again?\n" + boxA + " on " + today + "\n" + boxB + " on " + today;
+  const std::string categoryFile = dir_ / "data\\Category.ini";
+
+  // A stopped run registers nothing and records nothing.
+  StartGives(Completed, Line(a) + Line(b), account({boxA, boxB}));
+  {
+    CopyWaitsForStop copies;
+    HeadlessProgressRunner stopping(std::chrono::milliseconds(5),
+                                    [&](CDlgProgress& dialog, HeadlessProgressControls&, int tick) {
+                                      if (tick != 1) return;
+                                      dialog.OnStop();
+                                      copies.stopped = true;
+                                    });
+    ScopedProgressDialogRunner scope(stopping);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(boxes_.texts().back(), "stopped");
+  }
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(boxes_.texts().back(), "Done: Imported") << "nothing was asked";
+
+  // The same photo boxes again: named, and left out, there is nothing new.
+  boxes_.QueueAnswer(true);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(boxes_.texts().end()[-2], named);
+  EXPECT_EQ(boxes_.texts().back(), "nothing new");
+  EXPECT_FALSE(Exists(dir_ / "data\\a00001"));
+
+  // With a new one: only its pictures come over, and the report names those left out.
+  StartGives(Completed, Line(a) + Line(b) + Line(c), account({boxA, boxB, boxC}));
+  boxes_.QueueAnswer(true);
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(boxes_.texts().end()[-2], named);
+  EXPECT_TRUE(Exists(dir_ / "data\\a00001\\a00000\\DCIM\\100QVIMG\\c.jpg"));
+  EXPECT_FALSE(Exists(dir_ / "data\\a00001\\a00001"));
+  bool leftOutNamed = false;
+  for (const auto& [name, report] : testing_support::TreeOf(dir_ / "Documents\\")) {
+    leftOutNamed |= report.find("Photo box left out, as it was migrated before: " + boxA +
+                                "\r\n") != std::string::npos;
+  }
+  EXPECT_TRUE(leftOutNamed);
+
+  // No migrates them all again.
+  boxes_.QueueAnswer(false);
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(Exists(dir_ / "data\\a00002\\a00002\\DCIM\\100QVIMG\\c.jpg"));
+
+  // The user deletes every category in the destination: nothing counts as migrated any more.
+  WriteFileBytes(categoryFile, "[DATA]\r\nIDTBL=\r\n");
+  size_t shown = boxes_.texts().size();
+  EXPECT_TRUE(Run());
+  ASSERT_EQ(boxes_.texts().size(), shown + 1) << "nothing was asked";
 }
 
 TEST(MigrationPlanTest, TheDriveOfAFolder) {

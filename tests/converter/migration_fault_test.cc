@@ -51,8 +51,9 @@ const char kSoftPicture[] = "\x83\x5c\x83\x74\x83\x67.jpg";              // "ソ
 const char kJapaneseComment[] = "\x8f\x74\x82\xcc\x8e\x85\r\n\x95\x5c";  // "春の庭", "表"
 // The settings give the report no texts of their own: it has its English ones.
 const char kReportName[] = "Photo-box migration report ";
+// gone.jpg, and its comment with it.
 const char kOnePictureLeft[] =
-    "Pictures that did not come over: 1. Comments that did not come over: 0.\n";
+    "Pictures that did not come over: 1. Comments that did not come over: 1.\n";
 const char kNotChecked[] = "Whether everything of the photo boxes came over could not be checked.";
 
 // The extraction library compiled into this program: the real Start and Clean.
@@ -293,7 +294,8 @@ class WholeMigration : public ::testing::Test {
       EXPECT_EQ(run.reports.size(), written ? 1u : 0u) << plain.back();
       for (const std::string& report : run.reports) {
         if (plain.size() == 1 || !accounted) continue;
-        EXPECT_NE(report.find("  Picture not migrated: gone.jpg (picture file missing)\r\n"),
+        EXPECT_NE(report.find("  Picture not migrated: gone.jpg (picture file missing)\r\n"
+                              "    Its comment:\r\n      its picture is missing\r\n"),
                   std::string::npos)
             << report;
       }

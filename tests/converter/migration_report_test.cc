@@ -85,9 +85,10 @@ class MigrationReportTest : public ::testing::Test {
   QV::DestinationPaths paths_;
 };
 
-// Of a photo box, a record whose picture is missing, one refused for its name (with a control
-// character, shown escaped), and two pictures whose comments need one comment file; the second
-// photo box came over whole.
+// Of a photo box, a record whose picture is missing (with a comment of two lines), one refused
+// for its name (with a control character, shown escaped), and two pictures whose comments need
+// one comment file; the second photo box came over whole. The summary comes first, and each
+// comment that did not come over is quoted whole.
 TEST_F(MigrationReportTest, NamesEachItemThatDidNotComeOverWithItsReason) {
   std::string box = dir_ / "Box\\a.xpb", other = dir_ / "Box\\b.xpb";
   std::string jpg = Picture("IMG_1.JPG"), raw = Picture("img_1.cr2");
@@ -98,7 +99,7 @@ TEST_F(MigrationReportTest, NamesEachItemThatDidNotComeOverWithItsReason) {
              {{box,
                run_account::BoxState::kExtracted,
                2,
-               {{run_account::LeftReason::kPictureFileMissing, "gone.jpg"},
+               {{run_account::LeftReason::kPictureFileMissing, "gone.jpg", "by the sea\r\nin May"},
                 {run_account::LeftReason::kNameRefused, "..\\x\x1B.jpg"}}},
               {other, run_account::BoxState::kExtracted, 2, {}}});
 
@@ -108,25 +109,34 @@ TEST_F(MigrationReportTest, NamesEachItemThatDidNotComeOverWithItsReason) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0],
             "Photo-box migration report\r\n"
-            "Result: the photo boxes were migrated into the category \"Imported\".\r\n\r\n"
+            "Result: the photo boxes were migrated into the category \"Imported\".\r\n"
+            "Not migrated: 2 pictures and 2 comments, each named below with the reason.\r\n"
+            "What to do: a picture whose file is missing can be added in the album store by "
+            "hand once found; a comment quoted below can be copied into its picture by hand.\r\n"
+            "\r\n"
             "Photo box: " +
                 box +
                 "\r\n"
                 "  Migrated: 2 pictures, 1 comments\r\n"
                 "  Picture not migrated: gone.jpg (picture file missing)\r\n"
+                "    Its comment:\r\n"
+                "      by the sea\r\n"
+                "      in May\r\n"
                 "  Picture not migrated: ..\\x\\x1B.jpg (unsafe name refused)\r\n"
                 "  Comment not migrated: IMG_1.JPG (comment shares its file with another "
-                "picture's)\r\n\r\n"
+                "picture's)\r\n"
+                "    Its comment:\r\n"
+                "      the JPEG's\r\n\r\n"
                 "Photo box: " +
                 other +
                 "\r\n"
                 "  Migrated: 2 pictures, 1 comments\r\n\r\n"
-                "In all: 1 albums, 4 pictures, 2 comments, 60 bytes\r\n"
+                "In all: 1 albums, 4 pictures, 2 comments, 0.1 KB\r\n"
                 "New category: Imported\r\n");
   std::vector<std::string> texts = boxes_.texts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], "Done: Imported");
-  EXPECT_EQ(texts[1].rfind("left: 2 pictures, 1 comments; see " + dir_ / "Documents\\", 0), 0u)
+  EXPECT_EQ(texts[1].rfind("left: 2 pictures, 2 comments; see " + dir_ / "Documents\\", 0), 0u)
       << texts[1];
   EXPECT_FALSE(testing_support::Exists(dir_ / "AppData\\Kaltor\\Melvato\\account.log"));
 }
@@ -185,7 +195,8 @@ TEST_F(MigrationReportTest, TheReportIsOfferedWhenSomethingDidNotComeOver) {
     const std::string report = dir_ / "Documents\\" + reports.begin()->first;
     ASSERT_EQ(boxes.shown().size(), c.boxes);
     EXPECT_EQ(boxes.shown()[1].kind, testing_support::ScriptedMessageBoxes::Kind::kYesNo);
-    EXPECT_EQ(boxes.shown()[1].text, "left: 1 pictures, 0 comments; see " + report + "\n\nOpen it?");
+    EXPECT_EQ(boxes.shown()[1].text,
+              "left: 1 pictures, 0 comments; see " + report + "\n\nOpen it?");
     EXPECT_EQ(shell.opened, std::vector<std::string>(c.opened, report));
     if (c.boxes == 3) EXPECT_EQ(boxes.shown()[2].text, "Open " + report + " yourself");
   }
@@ -206,8 +217,8 @@ TEST_F(MigrationReportTest, TheReportStaysInTheDocumentsFolder) {
   }
 }
 
-// A photo box that cannot be read is named in the message, and the report says that nothing
-// was migrated, which box stopped the run and which were never read.
+// A photo box that cannot be read is named in the message, and the report says only that
+// nothing was migrated and why, in the words of the message.
 TEST_F(MigrationReportTest, AnUnreadablePhotoBoxIsNamed) {
   std::string good = dir_ / "Box\\a.xpb", bad = dir_ / "Broken\\b.xpb", later = dir_ / "c.xpb";
   StartGives(SourceError, "",
@@ -223,16 +234,7 @@ TEST_F(MigrationReportTest, AnUnreadablePhotoBoxIsNamed) {
   EXPECT_EQ(reports[0],
             "Photo-box migration report\r\n"
             "Result: nothing was migrated.\r\nWhy:\r\ncannot read\r\n\r\nthe photo box " +
-                bad +
-                "\r\n\r\n"
-                "Photo box: " +
-                good +
-                "\r\n\r\n"
-                "Photo box: " +
-                bad +
-                "\r\n  The photo box could not be read.\r\n\r\n"
-                "Photo box: " +
-                later + "\r\n  The photo box was not read: the run had ended before it.\r\n\r\n");
+                bad + "\r\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -247,13 +248,18 @@ class MigrationTest : public ::testing::Test {
     const std::string refused = reason("REASON_NAMEREFUSED");
     const std::string shared = reason("REASON_COMMENTSHARESFILE");
     const std::string coverBox = cover_ + "box.xpb", subBox = cover_ + "2019\\sub.xpb";
+    // Each comment that did not come over, quoted whole under its item.
+    auto quoted = [&](const char* comment) {
+      return "    " + ReportLine("QUOTEDCOMMENT") + "      " + comment + "\r\n";
+    };
     const std::string expected[] = {
         ReportLine("TITLE"),
         ReportLine("MIGRATED", {title.c_str()}),
         ReportLine("PHOTOBOX", {coverBox.c_str()}) + "  " + ReportLine("ARRIVED", {"6", "4"}) +
-            "  " + ReportLine("PICTURELEFT", {"missing.jpg", missing.c_str()}) + "  " +
-            ReportLine("PICTURELEFT", {"..\\outside.jpg", refused.c_str()}) + "  " +
-            ReportLine("COMMENTLEFT", {"IMG_0004.JPG", shared.c_str()}) + "\r\n",
+            "  " + ReportLine("PICTURELEFT", {"missing.jpg", missing.c_str()}) + quoted("gone") +
+            "  " + ReportLine("PICTURELEFT", {"..\\outside.jpg", refused.c_str()}) + quoted("out") +
+            "  " + ReportLine("COMMENTLEFT", {"IMG_0004.JPG", shared.c_str()}) +
+            quoted("the JPEG's") + "\r\n",
         ReportLine("PHOTOBOX", {subBox.c_str()}) + "  " + ReportLine("ARRIVED", {"2", "1"}) +
             "\r\n",
         ReportLine("CATEGORY", {title.c_str()}),
@@ -269,9 +275,11 @@ class MigrationTest : public ::testing::Test {
       bytes += ReadFileBytes(cover_ + picture).size();
     }
     bytes += ReadFileBytes(defaultBox_ + "d1.jpg").size();
-    std::string grouped = std::to_string(bytes);
-    for (int at = static_cast<int>(grouped.size()) - 3; at > 0; at -= 3) grouped.insert(at, ",");
-    EXPECT_NE(report.find(ReportLine("TOTALS", {"3", "9", "6", grouped.c_str()})),
+    const std::string size = QV::SizeInUnits(bytes);
+    EXPECT_NE(report.find(ReportLine("TOTALS", {"3", "9", "6", size.c_str()})), std::string::npos)
+        << report;
+    // The summary first: what did not come over, and what to do.
+    EXPECT_NE(report.find(ReportLine("SUMMARYLEFT", {"2", "3"}) + ReportLine("NEXTSTEP")),
               std::string::npos)
         << report;
     EXPECT_EQ(report.find('\n'), report.find("\r\n") + 1) << "CR LF, for Notepad";
@@ -374,7 +382,7 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
   ASSERT_EQ(reports.size(), 1u);
   const std::string& reportPath = reports.begin()->first;
   EXPECT_EQ(seen.back().text, Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_SHORTFALL"),
-                                                      {"2", "1", reportPath.c_str()})) +
+                                                      {"2", "3", reportPath.c_str()})) +
                                   "\n\n" + Show(Setting("MESSAGE", "OFFERREPORT")));
   ExpectReport(reports.begin()->second, title);
 
@@ -613,10 +621,12 @@ TEST_F(MigrationTest, EveryOtherEndLeavesNothingBehind) {
     ExpectNothingLeft(before, listFilesBefore);
     std::map<std::string, std::string> reports = TakeReports();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports.begin()->second.find(ReportLine("PHOTOBOX", {broken.c_str()}) + "  " +
-                                           ReportLine("BOXUNREADABLE")),
+    // That nothing was migrated, and why: the message the user saw, naming the photo box.
+    EXPECT_NE(reports.begin()->second.find(ReportLine("NOTHINGMIGRATED")), std::string::npos);
+    EXPECT_NE(reports.begin()->second.find(broken), std::string::npos) << reports.begin()->second;
+    EXPECT_EQ(reports.begin()->second.find(ReportLine("PHOTOBOX", {(cover_ + "box.xpb").c_str()})),
               std::string::npos)
-        << reports.begin()->second;
+        << "no account of each photo box in a run that migrated nothing";
     platform::env().RemoveFile(defaultBox_ + "zz_broken.xpb");
   }
 
@@ -790,6 +800,40 @@ TEST_F(MigrationTest, AProgramKilledAtAnyMomentLosesNothing) {
   }
   EXPECT_GE(kills, 3) << "most moments must have come before the program ended by itself";
   std::printf("killed the program %d times of %zu moments\n", kills, std::size(moments));
+}
+
+// A second run over the same photo boxes names them with the day they were migrated and, as
+// the default answer says, leaves them out: nothing new comes over, nothing is made.
+TEST_F(MigrationTest, ASecondRunOverTheSamePhotoBoxesLeavesThemOut) {
+  const ProgramDriver::Answers startThen = {{WindowKind::kQuestion, IDYES},
+                                            {WindowKind::kPhotoBoxList, IDOK},
+                                            {WindowKind::kMessage, IDOK}};
+  ProgramDriver first(startThen);
+  first.questionAnswers = {IDYES, IDYES, IDNO};  // start, the plan, not the report now
+  ASSERT_EQ(Run(first), 0);
+  ASSERT_EQ(first.Sequence(), "question, list, question, message, question");
+  const FolderTree dataBefore = TreeOf(data_);
+  TakeReports();
+
+  ProgramDriver second(startThen, PicturesFolder("second-run"));
+  EXPECT_EQ(Run(second), 0);
+  ASSERT_EQ(second.Sequence(), "question, list, question, message") << second.Sequence(true);
+  std::vector<std::string> questions;
+  for (const auto& window : second.Seen()) {
+    if (window.kind == WindowKind::kQuestion) questions.push_back(window.text);
+  }
+  char today[16];
+  std::time_t now = std::time(nullptr);
+  std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+  for (const std::string& box : {cover_ + "box.xpb", cover_ + "2019\\sub.xpb"}) {
+    std::string line =
+        Show(QV::FormatTemplate(Setting("MESSAGE", "ALREADYMIGRATEDBOX"), {box.c_str(), today}));
+    EXPECT_NE(questions.at(1).find(line), std::string::npos) << line << "\nin:\n" << questions[1];
+  }
+  EXPECT_EQ(second.Seen().back().text, Show(Setting("MESSAGE", "NOTHINGNEW")));
+  const FolderTree dataAfter = TreeOf(data_);
+  EXPECT_TRUE(dataAfter == dataBefore) << TreeDifferences(dataBefore, dataAfter);
+  EXPECT_TRUE(TakeReports().empty());
 }
 
 // The pictures of a count line built from the settings' template "写真 %s / %s 枚　%s": the
