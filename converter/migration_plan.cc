@@ -46,19 +46,6 @@ double RoughSeconds(const MigrationPlan& plan) {
          static_cast<double>(plan.files) * kSecondsPerFile;
 }
 
-QV_String DriveOf(const QV_String& folder) {
-  const char* text = folder.TextOrEmpty();
-  std::string path(text);
-  if (path.size() >= 2 && path[1] == ':') return QV_String(path.substr(0, 2).c_str());
-  if (path.rfind("\\\\", 0) == 0) {
-    // The server and the share: up to the separator after the share's name.
-    size_t server = path.find('\\', 2);
-    size_t share = server == std::string::npos ? server : path.find('\\', server + 1);
-    return QV_String(path.substr(0, share).c_str());
-  }
-  return StripTrailingChar(text, '\\');
-}
-
 bool ConfirmPlan(const MigrationPlan& plan) {
   QV_String question = ReadSetting("MESSAGE", kPlanKey);
   if (question.IsAbsent()) return true;
@@ -67,7 +54,7 @@ bool ConfirmPlan(const MigrationPlan& plan) {
   std::string pictures = Count(plan.pictures), comments = Count(plan.comments);
   std::string size = SizeInUnits(plan.pictureBytes);
   std::string folder = StripTrailingChar(plan.dataFolder.TextOrEmpty(), '\\').TextOrEmpty();
-  std::string drive = DriveOf(plan.dataFolder).TextOrEmpty();
+  std::string drive = DriveOf(plan.dataFolder.TextOrEmpty()).TextOrEmpty();
   std::string free = plan.freeSpace ? SizeInUnits(*plan.freeSpace) : unknown;
   QV_String duration = DurationText(RoughSeconds(plan), DurationWords::FromSettings());
   std::string time = duration.IsAbsent() ? unknown : duration.Text();

@@ -32,8 +32,6 @@ MigrationPlan PlanOf(const AlbumTable& table, const RoomNeeded& room,
 
 // About how long the run takes on a common disk: a plain figure, rounded up when shown.
 double RoughSeconds(const MigrationPlan& plan);
-// The drive a folder lies on as the user knows it: "D:", or "\\server\share" for a share.
-QV_String DriveOf(const QV_String& folder);
 
 // Shows the plan as a Yes/No question, Yes the default; true to go on. A settings file of an
 // earlier version has no such question, and the run goes on as it did then.

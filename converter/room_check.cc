@@ -70,11 +70,12 @@ std::optional<std::string> ExistingFolder(const char* folder) {
   return std::nullopt;
 }
 
-QV_String ShortOfRoomText(uint64_t needed, uint64_t free) {
+QV_String ShortOfRoomText(const char* dataFolder, uint64_t needed, uint64_t free) {
   QV_String pattern = ReadSetting("MESSAGE", kShortKey);
   if (pattern.IsAbsent()) return MessageText(kFallbackKey, kFallbackKey);
   std::string neededText = SizeInUnits(needed), freeText = SizeInUnits(free);
-  return FormatTemplate(pattern, {neededText.c_str(), freeText.c_str()});
+  QV_String drive = DriveOf(dataFolder);
+  return FormatTemplate(pattern, {drive.TextOrEmpty(), neededText.c_str(), freeText.c_str()});
 }
 
 // What the run's files and folders take of a volume that allocates in units of this many bytes.
@@ -125,7 +126,7 @@ QV_String ShortOfRoom(const RoomNeeded& room, const char* dataFolder) {
   uint64_t unit = platform::env().AllocationUnit(*folder).value_or(kCommonAllocationUnit);
   uint64_t needed = RoomOnVolume(room, unit);
   if (needed <= *free) return QV_String();
-  return ShortOfRoomText(needed, *free);
+  return ShortOfRoomText(dataFolder, needed, *free);
 }
 
 }  // namespace QV

@@ -254,4 +254,19 @@ std::string EscapeControls(std::string_view text) {
   return out;
 }
 
+QV_String DriveOf(const char* path) {
+  if (path == nullptr) return QV_String();
+  std::string_view text(path);
+  if (text.size() >= 2 && text[1] == ':') return SubText(path, 0, 2);
+  if (text.rfind("\\\\", 0) == 0) {
+    // The server and the share: up to the separator after the share's name.
+    int32_t server = FindChar(path + 2, '\\');
+    if (server < 0) return QV_String(path);
+    int32_t share = FindChar(path + 2 + server + 1, '\\');
+    if (share < 0) return QV_String(path);
+    return SubText(path, 0, 2 + server + 1 + share);
+  }
+  return StripTrailingChar(path, '\\');
+}
+
 }  // namespace QV

@@ -50,6 +50,9 @@ std::string EscapeControls(std::string_view text);
 QV_String ReplaceChar(const char* text, char from, char to);
 // The path without its last component, ending with a backslash; "" when there is no parent.
 QV_String ParentPath(const char* path);
+// The drive a path lies on as the user knows it: "D:", or "\\\\server\\share" for a share; the path
+// without its trailing backslash when it names neither.
+QV_String DriveOf(const char* path);
 // The path with its last dot-separated part replaced by the extension (given with its dot).
 QV_String ChangeExtension(const char* path, const char* extension);
 

@@ -550,7 +550,7 @@ class VolumeWithRoom : public platform::EnvWrapper {
 TEST_F(ConversionDriverTest, TheRoomIsCheckedBeforeAnythingIsMade) {
   WriteFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini",
                  ReadFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini") +
-                     "ERR_DSTNOROOM=need %s, free %s\r\n");
+                     "ERR_DSTNOROOM=on %s need %s, free %s\r\n");
   std::string big = Picture("Box\\2019", "big.jpg");
   WriteFileBytes(big, std::string(3 * 1024 * 1024, 'x'));
   StartGives(Completed, Line(big) + Line(Picture("Box\\2019", "b.jpg")));
@@ -560,7 +560,8 @@ TEST_F(ConversionDriverTest, TheRoomIsCheckedBeforeAnythingIsMade) {
     EXPECT_EQ(small.asked, dir_.path()) << "the nearest folder that exists";
     EXPECT_EQ(small.unitAsked, dir_.path());
   }
-  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"need 4.0 MB, free 2.0 MB"});
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"on " + (dir_ / "data").substr(0, 2) +
+                                                     " need 4.0 MB, free 2.0 MB"});
   EXPECT_FALSE(Exists(dir_ / "data"));
   EXPECT_EQ(library_.calls, (std::vector<std::string>{"Start", "Clean"}));
   EXPECT_FALSE(Exists(ListFile()));
@@ -576,7 +577,7 @@ TEST_F(ConversionDriverTest, TheRoomIsCheckedBeforeAnythingIsMade) {
 TEST_F(ConversionDriverTest, TheRoomIsReckonedInTheVolumesAllocationUnits) {
   WriteFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini",
                  ReadFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini") +
-                     "ERR_DSTNOROOM=need %s, free %s\r\n");
+                     "ERR_DSTNOROOM=on %s need %s, free %s\r\n");
   std::string list;
   for (int i = 0; i < 10; ++i) {
     std::string name = "p" + std::to_string(i) + ".jpg";
@@ -588,7 +589,8 @@ TEST_F(ConversionDriverTest, TheRoomIsReckonedInTheVolumesAllocationUnits) {
     VolumeWithRoom largeClusters(free, 64 * 1024);
     EXPECT_FALSE(Run());
   }
-  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"need 2.8 MB, free 2.0 MB"});
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"on " + (dir_ / "data").substr(0, 2) +
+                                                     " need 2.8 MB, free 2.0 MB"});
   EXPECT_FALSE(Exists(dir_ / "data"));
 
   VolumeWithRoom smallClusters(free, 4096);
@@ -699,12 +701,6 @@ TEST_F(ConversionDriverTest, PhotoBoxesMigratedBeforeAreNamedAndLeftOut) {
   size_t shown = boxes_.texts().size();
   EXPECT_TRUE(Run());
   ASSERT_EQ(boxes_.texts().size(), shown + 1) << "nothing was asked";
-}
-
-TEST(MigrationPlanTest, TheDriveOfAFolder) {
-  EXPECT_EQ(Show(QV::DriveOf(QV_String("D:\\Albrix2\\"))), "D:");
-  EXPECT_EQ(Show(QV::DriveOf(QV_String("\\\\nas\\photos\\Albrix2"))), "\\\\nas\\photos");
-  EXPECT_EQ(Show(QV::DriveOf(QV_String("\\\\nas\\photos"))), "\\\\nas\\photos");
 }
 
 }  // namespace

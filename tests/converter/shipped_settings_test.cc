@@ -80,7 +80,7 @@ TEST(ShippedSettings, EveryKeyIsThereInCodePage932) {
     const char* key;
     size_t fills;
   } templates[] = {
-      {"MESSAGE", "ERR_DSTNOROOM", 2},
+      {"MESSAGE", "ERR_DSTNOROOM", 3},
       {"MESSAGE", "ERR_SRCDATAREADINGAT", 1},
       {"MESSAGE", "SUCCESS_SHORTFALL", 3},
       {"MESSAGE", "SUCCESS_ACCOUNTUNKNOWN", 1},

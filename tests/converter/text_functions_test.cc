@@ -162,6 +162,13 @@ TEST(TextFunctions, TrailingCharactersAndPaths) {
   EXPECT_EQ(Show(ChangeExtension("C:\\a.b\\x", ".fzt")), "C:\\a.fzt") << "dots in folders count";
   EXPECT_EQ(Show(ChangeExtension("x.jpg", nullptr)), "x");
   EXPECT_EQ(Show(ChangeExtension(nullptr, ".fzt")), "");
+
+  EXPECT_EQ(Show(DriveOf("D:\\Albrix2\\")), "D:");
+  EXPECT_EQ(Show(DriveOf("\\\\nas\\photos\\Albrix2")), "\\\\nas\\photos");
+  EXPECT_EQ(Show(DriveOf("\\\\nas\\photos")), "\\\\nas\\photos");
+  std::string kanjiServer = std::string("\\\\") + kKanjiWithBackslashTrail + "\\share\\x";
+  EXPECT_EQ(Show(DriveOf(kanjiServer.c_str())),
+            std::string("\\\\") + kKanjiWithBackslashTrail + "\\share");
 }
 
 }  // namespace
