@@ -435,6 +435,8 @@ class HostileInstallationTest : public ::testing::Test {
   }
 
   int Run(ProgramDriver& driver) {
+    // The viewer the report's offer opens would stay open after the program has ended.
+    driver.declineQuestionsEndingWith = Message("OFFERREPORT");
     auto start = std::chrono::steady_clock::now();
     int code = driver.Run(program_ + "Albrix2_DataConv.exe", kRunLimit);
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

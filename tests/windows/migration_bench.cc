@@ -121,6 +121,10 @@ int Migrate(const std::string& dir) {
                                          {WindowKind::kPhotoBoxList, IDOK},
                                          {WindowKind::kMessage, IDOK}});
   driver.readListItems = false;
+  driver.declineQuestionsEndingWith =
+      QV::ReadIniString("MESSAGE", "OFFERREPORT",
+                        (dir + "program\\Env\\DataConv\\DataConv.ini").c_str())
+          .TextOrEmpty();
   Clock::time_point start = Clock::now();
   int code = driver.Run(dir + "program\\Albrix2_DataConv.exe", std::chrono::seconds(3600));
   Clock::duration run = Clock::now() - start;

@@ -234,7 +234,12 @@ class MigrationTest : public ::testing::Test {
     EXPECT_EQ(TemporaryListFiles(), listFilesBefore);
   }
 
-  int Run(ProgramDriver& driver) { return driver.Run(program_ + "Albrix2_DataConv.exe"); }
+  // Unless the test is about it, the offer to open the report is declined: the viewer it opens
+  // would stay open after the program has ended.
+  int Run(ProgramDriver& driver, bool openReport = false) {
+    if (!openReport) driver.declineQuestionsEndingWith = Show(Setting("MESSAGE", "OFFERREPORT"));
+    return driver.Run(program_ + "Albrix2_DataConv.exe");
+  }
 
   std::string ReportLine(const char* key, std::initializer_list<const char*> fills = {}) const {
     return Show(QV::FormatTemplate(Setting("REPORT", key), fills)) + "\r\n";
@@ -341,7 +346,7 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
                         {WindowKind::kPhotoBoxList, IDOK},
                         {WindowKind::kMessage, IDOK}},
                        PicturesFolder("converted"));
-  EXPECT_EQ(Run(driver), 0);
+  EXPECT_EQ(Run(driver, /*openReport=*/true), 0);
 
   // What the user saw: the plan before the albums were made, the success, then what did not come
   // over and where the report is, with the offer to open it.
@@ -377,7 +382,11 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
   std::string stem = named->front().name.substr(0, named->front().name.rfind('.'));
   HWND viewer = WaitForWindowTitled(stem);
   EXPECT_NE(viewer, nullptr) << "no window shows the report " << stem;
-  if (viewer != nullptr) PostMessageW(viewer, WM_CLOSE, 0, 0);
+  if (viewer != nullptr) {
+    // Closed before the test ends: a viewer left open would hold the test's output open.
+    PostMessageW(viewer, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 50 && IsWindow(viewer); ++i) Sleep(100);
+  }
   std::map<std::string, std::string> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   const std::string& reportPath = reports.begin()->first;
@@ -809,7 +818,6 @@ TEST_F(MigrationTest, ASecondRunOverTheSamePhotoBoxesLeavesThemOut) {
                                             {WindowKind::kPhotoBoxList, IDOK},
                                             {WindowKind::kMessage, IDOK}};
   ProgramDriver first(startThen);
-  first.questionAnswers = {IDYES, IDYES, IDNO};  // start, the plan, not the report now
   ASSERT_EQ(Run(first), 0);
   ASSERT_EQ(first.Sequence(), "question, list, question, message, question");
   const FolderTree dataBefore = TreeOf(data_);

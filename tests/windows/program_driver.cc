@@ -15,6 +15,9 @@ namespace {
 constexpr std::chrono::milliseconds kPollInterval{20};
 // A window is pictured and answered once it has had time to paint itself.
 constexpr std::chrono::milliseconds kSettleTime{400};
+// The conversion's progress window tells the time left after its first seconds: it is pictured
+// once more when it has been up this long.
+constexpr std::chrono::seconds kLaterPictureAfter{5};
 // A click that a window ignored (a box still starting up) is repeated after this long.
 constexpr std::chrono::seconds kRepressInterval{2};
 constexpr int kMessageBoxTextId = 0xFFFF;
@@ -218,6 +221,9 @@ void ProgramDriver::Visit(HWND window) {
     if (seen.messageLines.empty() || seen.messageLines.back() != line) {
       seen.messageLines.push_back(line);
     }
+    if (now - firstSeen_[window] >= kLaterPictureAfter && laterPictured_.insert(window).second) {
+      Picture(window, seen, "-later");
+    }
   }
   if (now - firstSeen_[window] < kSettleTime) return;
   if (settled_.insert(window).second) {
@@ -232,7 +238,11 @@ void ProgramDriver::Visit(HWND window) {
   }
   int buttonId = 0;
   size_t question = QuestionNumber(at->second);
-  if (seen.kind == WindowKind::kQuestion && question < questionAnswers.size()) {
+  const std::string& declined = declineQuestionsEndingWith;
+  if (seen.kind == WindowKind::kQuestion && !declined.empty() && seen.text.size() >= declined.size() &&
+      seen.text.compare(seen.text.size() - declined.size(), declined.size(), declined) == 0) {
+    buttonId = IDNO;
+  } else if (seen.kind == WindowKind::kQuestion && question < questionAnswers.size()) {
     buttonId = questionAnswers[question];
   } else if (auto answer = answers_.find(seen.kind); answer != answers_.end()) {
     buttonId = answer->second;

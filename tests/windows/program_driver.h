@@ -63,6 +63,9 @@ class ProgramDriver {
   // The buttons to click in the program's questions, in turn (the start, then the plan); a
   // question past the end is answered as its kind says.
   std::vector<int> questionAnswers;
+  // A question whose text ends with this is answered No, whatever the rest says: the offer to
+  // open the report, which would leave a text viewer open after the program has ended.
+  std::string declineQuestionsEndingWith;
 
   // Starts the program, answers its windows until it ends and returns its exit code; -1 when it
   // did not end within the time limit (it is then killed), kKilled when killWhen killed it.
@@ -93,6 +96,7 @@ class ProgramDriver {
   std::map<HWND, size_t> known_;  // window to its place in seen_
   std::map<HWND, std::chrono::steady_clock::time_point> firstSeen_;
   std::set<HWND> settled_;  // read again and pictured
+  std::set<HWND> laterPictured_;
   std::map<HWND, std::chrono::steady_clock::time_point> lastPress_;
   std::vector<SeenWindow> seen_;
   size_t peakMemory_ = 0;
