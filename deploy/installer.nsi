@@ -36,7 +36,9 @@ SetCompressor /SOLID lzma
 ; folder under Program Files.
 !define MENU_FOLDER "$SMPROGRAMS\${PRODUCT}"
 !define MENU_PROGRAM "${MENU_FOLDER}\${PRODUCT}.lnk"
-!define MENU_GUIDE "${MENU_FOLDER}\使い方ガイド.lnk"
+; The guide's entry carries the product's name, as the guide's own title does: in a search of
+; the Start menu, or a list of every program, it still says whose guide it is.
+!define MENU_GUIDE "${MENU_FOLDER}\${PRODUCT} 使い方ガイド.lnk"
 
 Name "${PRODUCT} ${VERSION}"
 ; The line above the buttons names the product, not the tool that made the installer.
