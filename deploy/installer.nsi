@@ -1,8 +1,9 @@
-; The release's installer: puts the program, its two libraries, its settings file and the user's
-; guide into a program folder the user may choose, makes a Start menu folder of the product's
-; name holding the program and the guide, registers an uninstaller, and offers on its last page
-; to open the guide and to start the migration. The uninstaller removes exactly what was
-; installed (a folder the user chose is removed only when nothing else is in it).
+; The release's installer: says on its first page what the tool does and what to do before a
+; migration, puts the program, its two libraries, its settings file and the user's guide into a
+; program folder the user may choose, makes a Start menu folder of the product's name holding the
+; program and the guide, registers an uninstaller, and offers on its last page to open the guide
+; (ticked) and to start the migration (left for the user to tick). The uninstaller removes
+; exactly what was installed (a folder the user chose is removed only when nothing else is in it).
 ; It installs only into a folder that is missing, empty, or the one this product is registered
 ; in: another product's files of the same names (an uninstaller, a guide, a settings file) would
 ; be replaced, and later removed by this product's uninstaller. An install that does not finish
@@ -35,7 +36,9 @@ SetCompressor /SOLID lzma
 ; folder under Program Files.
 !define MENU_FOLDER "$SMPROGRAMS\${PRODUCT}"
 !define MENU_PROGRAM "${MENU_FOLDER}\${PRODUCT}.lnk"
-!define MENU_GUIDE "${MENU_FOLDER}\使い方ガイド.lnk"
+; The guide's entry carries the product's name, as the guide's own title does: in a search of
+; the Start menu, or a list of every program, it still says whose guide it is.
+!define MENU_GUIDE "${MENU_FOLDER}\${PRODUCT} 使い方ガイド.lnk"
 
 Name "${PRODUCT} ${VERSION}"
 ; The line above the buttons names the product, not the tool that made the installer.
@@ -53,11 +56,17 @@ VIAddVersionKey /LANG=1041 "ProductVersion" "${VERSION}.0"
 VIAddVersionKey /LANG=1041 "CompanyName" "Albrix"
 VIAddVersionKey /LANG=1041 "LegalCopyright" "Albrix"
 
+; The first page: what the tool does, and the two things to do before the migration starts.
+; Short lines, each its own paragraph: the users run this once and read every word.
+!define MUI_WELCOMEPAGE_TEXT "デジカメPelmar の写真ボックスの写真とコメントを、Albrix 2 のアルバムにコピーします。元の写真とコメントは変更されません。$\r$\n$\r$\n始める前に、Albrix 2 を終了してください。$\r$\n$\r$\nAlbrix 2 のデータがあるディスクに、写真のコピーが入る空き容量が必要です。"
+!insertmacro MUI_PAGE_WELCOME
 ; A folder that is not free for this product keeps the user on the page to choose another.
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveFolderPage
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-; The last page. The page runs its upper choice first: the guide opens before the program, so
+; The last page. The guide is ticked; the migration is not: it starts only when the user asks
+; for it, once Albrix 2 is closed, and not behind the guide the moment Finish is pressed. When
+; both are ticked the page runs its upper choice first: the guide opens before the program, so
 ; that the program's first question comes up in front of the browser.
 !define MUI_FINISHPAGE_TEXT "${PRODUCT}をインストールしました。$\r$\n$\r$\nスタートメニューの「${PRODUCT}」から、いつでも移行を始められます。使い方ガイドも同じ場所にあります。"
 !define MUI_FINISHPAGE_RUN
@@ -66,6 +75,7 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "Albrix"
 !define MUI_FINISHPAGE_SHOWREADME
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "移行を今すぐ始める"
 !define MUI_FINISHPAGE_SHOWREADME_FUNCTION StartMigration
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES

@@ -146,7 +146,8 @@ std::string SaveAreaPicture(HWND window, RECT area, const std::string& fileName)
   std::vector<uint8_t> pixels = CaptureScreen(area);
   if (pixels.empty()) return {};
   const Bytes png = EncodePng(area.right - area.left, area.bottom - area.top, pixels);
-  const std::string path = ProgramFolder() + fileName;
+  const bool inFolder = fileName.find_first_of("\\/:") != std::string::npos;
+  const std::string path = inFolder ? fileName : ProgramFolder() + fileName;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return {};
   const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();

@@ -10,7 +10,8 @@
 namespace window_picture {
 
 // Copies the window's area of the screen (frame included) to a PNG file named `fileName` in
-// the test program's folder. Answers the path written, or empty when it could not be taken.
+// the test program's folder, or at `fileName` itself when it names a folder too. Answers the
+// path written, or empty when it could not be taken.
 std::string SaveWindowPicture(HWND window, const std::string& fileName);
 // The same for an area of the screen, for a window together with its pop-ups.
 std::string SaveAreaPicture(HWND window, RECT area, const std::string& fileName);
