@@ -58,7 +58,7 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "Albrix"
 
 ; The first page: what the tool does, and the two things to do before the migration starts.
 ; Short lines, each its own paragraph: the users run this once and read every word.
-!define MUI_WELCOMEPAGE_TEXT "デジカメPelmar の写真ボックスの写真とコメントを、Albrix 2 のアルバムにコピーします。元の写真とコメントは変更されません。$\r$\n$\r$\n始める前に、Albrix 2 を終了してください。$\r$\n$\r$\nAlbrix 2 のデータがあるディスクに、写真のコピーが入る空き容量が必要です。"
+!define MUI_WELCOMEPAGE_TEXT "デジカメPelmar のフォトボックスの写真とコメントを、Albrix 2 のアルバムにコピーします。元の写真とコメントは変更されません。$\r$\n$\r$\n始める前に、Albrix 2 を終了してください。$\r$\n$\r$\nAlbrix 2 のデータがあるディスクに、写真のコピーが入る空き容量が必要です。"
 !insertmacro MUI_PAGE_WELCOME
 ; A folder that is not free for this product keeps the user on the page to choose another.
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveFolderPage
@@ -295,7 +295,7 @@ Section "Install"
   !insertmacro MakeOutPath "${MENU_FOLDER}"
   ; The program starts in its own folder, as it does when opened from there.
   SetOutPath "$INSTDIR"
-  !insertmacro MakeShortcut "${MENU_PROGRAM}" "$INSTDIR\${PROGRAM}" "デジカメPelmar の写真ボックスの写真とコメントを、Albrix 2 のアルバムに移します。"
+  !insertmacro MakeShortcut "${MENU_PROGRAM}" "$INSTDIR\${PROGRAM}" "デジカメPelmar のフォトボックスの写真とコメントを、Albrix 2 のアルバムに移します。"
   !insertmacro MakeShortcut "${MENU_GUIDE}" "$INSTDIR\${GUIDE}" "移行の手順と、表示されるメッセージの意味を説明します。"
 
   !insertmacro RecordIfNew "$INSTDIR\Uninstall.exe"
