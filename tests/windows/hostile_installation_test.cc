@@ -446,7 +446,7 @@ class HostileInstallationTest : public ::testing::Test {
 
   // The user saw the question, the list of exactly the photo boxes the rules find, the plan
   // when the photo boxes could be read, and one message at the end: this one (and, after a
-  // success, the one that says what did not come over).
+  // success, the one that says what did not come over and offers the report).
   void ExpectEndedWith(const ProgramDriver& driver, const std::string& text,
                        const char* sequence = "question, list, message") {
     ASSERT_EQ(driver.Sequence(), sequence) << driver.Sequence(true);
@@ -553,9 +553,10 @@ TEST_F(HostileInstallationTest, EveryReadablePictureArrivesIntactAndNothingElseI
   const std::string title = Show(Setting("SYSTEM", "DSTCATEGORYTITLE")) + "~2";
   ExpectEndedWith(driver,
                   Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_CONVERTED"), title.c_str())),
-                  "question, list, question, message, message");
+                  "question, list, question, message, question");
   // The refused names and missing pictures did not come over: the user is told where the report
-  // is, and the report names them with control characters escaped.
+  // is, offered it (and declines here), and the report names them with control characters
+  // escaped.
   std::map<std::string, std::string> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   std::string shortfall = Show(Setting("MESSAGE", "SUCCESS_SHORTFALL"));

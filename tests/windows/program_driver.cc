@@ -17,7 +17,7 @@ constexpr std::chrono::milliseconds kPollInterval{20};
 constexpr std::chrono::milliseconds kSettleTime{400};
 // The conversion's progress window tells the time left after its first seconds: it is pictured
 // once more when it has been up this long.
-constexpr std::chrono::seconds kLaterPictureAfter{5};
+constexpr std::chrono::seconds kLaterPictureAfter{4};
 // A click that a window ignored (a box still starting up) is repeated after this long.
 constexpr std::chrono::seconds kRepressInterval{2};
 constexpr int kMessageBoxTextId = 0xFFFF;
