@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <optional>
 
 #include "converter/category_registration.h"
@@ -71,9 +72,14 @@ class ShownCategories {
   bool Shows(const Entry& entry) const {
     if (!OfThisDestination(entry)) return false;
     if (std::find(listed_.begin(), listed_.end(), entry.number) == listed_.end()) return false;
+    // Each category's folder is asked for once: the entries of one run share it.
+    auto known = folderThere_.find(entry.number);
+    if (known != folderThere_.end()) return known->second;
     char folder[16];
     std::snprintf(folder, sizeof folder, "a%05d", static_cast<int>(entry.number));
-    return FolderExists((dataFolder_ + folder).c_str());
+    bool there = FolderExists((dataFolder_ + folder).c_str());
+    folderThere_.emplace(entry.number, there);
+    return there;
   }
   const std::string& categoryFile() const { return categoryFile_; }
 
@@ -81,6 +87,7 @@ class ShownCategories {
   std::string categoryFile_;
   std::string dataFolder_;
   std::vector<int32_t> listed_;
+  mutable std::map<int32_t, bool> folderThere_;
 };
 
 }  // namespace
@@ -109,20 +116,26 @@ bool RecordMigration(const DestinationPaths& paths, int32_t categoryNumber,
                      const std::vector<std::string>& photoBoxes) {
   ShownCategories shown(paths);
   std::string date = Today();
-  return RunRecord(kRecordName).Edit([&](RunRecord::Lines& lines) {
-    RunRecord::Lines kept;
-    for (const std::string& line : lines) {
-      std::optional<Entry> entry = EntryOf(line);
-      if (!entry) continue;
-      // The new category is listed by now; an entry of a category the user deleted goes.
-      if (shown.OfThisDestination(*entry) && !shown.Shows(*entry)) continue;
-      kept.push_back(line);
-    }
-    for (const std::string& box : photoBoxes) {
-      kept.push_back(LineOf({shown.categoryFile(), categoryNumber, date, box}));
-    }
-    lines = std::move(kept);
-  });
+  return RunRecord(kRecordName, RunRecord::Durability::kLeftToTheSystem)
+      .Edit([&](RunRecord::Lines& lines) {
+        RunRecord::Lines kept;
+        for (const std::string& line : lines) {
+          std::optional<Entry> entry = EntryOf(line);
+          if (!entry) continue;
+          // The new category is listed by now; an entry of a category the user deleted goes,
+          // and so does one of an earlier category of the new one's number: that number was
+          // free, so the category it named was deleted, whatever has taken the number since.
+          if (shown.OfThisDestination(*entry) &&
+              (entry->number == categoryNumber || !shown.Shows(*entry))) {
+            continue;
+          }
+          kept.push_back(line);
+        }
+        for (const std::string& box : photoBoxes) {
+          kept.push_back(LineOf({shown.categoryFile(), categoryNumber, date, box}));
+        }
+        lines = std::move(kept);
+      });
 }
 
 }  // namespace QV

@@ -30,7 +30,8 @@ std::vector<EarlierMigration> EarlierMigrations(const DestinationPaths& paths,
                                                 const std::vector<std::string>& photoBoxes);
 
 // Records the photo boxes of a run whose category is registered under this number. Entries of
-// this destination whose category is gone are dropped meanwhile; those of others stay. False
+// this destination whose category is gone, or that name an earlier category of this number,
+// are dropped meanwhile; those of other destinations stay. False
 // when the record cannot be read or written (the run is complete all the same).
 bool RecordMigration(const DestinationPaths& paths, int32_t categoryNumber,
                      const std::vector<std::string>& photoBoxes);

@@ -64,8 +64,9 @@ bool ConfirmPlan(const MigrationPlan& plan) {
 }
 
 std::vector<std::string> AskWhichToLeaveOut(const std::vector<EarlierMigration>& earlier) {
+  if (earlier.empty()) return {};
   QV_String question = ReadSetting("MESSAGE", "ALREADYMIGRATED");
-  if (earlier.empty() || question.IsAbsent()) return {};
+  if (question.IsAbsent()) return {};
   QV_String box = ReadSetting("MESSAGE", "ALREADYMIGRATEDBOX");
   if (box.IsAbsent()) box = QV_String("%s (%s)");
   std::string names;

@@ -22,7 +22,7 @@ RunRecord::Lines WholeLines(const std::string& text) {
 
 }  // namespace
 
-RunRecord::RunRecord(const char* name) {
+RunRecord::RunRecord(const char* name, Durability durability) : durability_(durability) {
   auto appData = platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
   if (appData) path_ = *appData + kRecordFolder + name;
 }
@@ -55,7 +55,8 @@ bool RunRecord::Write(const Lines& lines) const {
   env.MakeFolderPath(path_->substr(0, path_->rfind('\\')));  // if this fails, the open fails
   auto file = env.OpenFile(*path_, platform::OpenMode::kCreate);
   if (!file) return false;
-  bool written = file->Write(text.data(), text.size()) && file->Flush();
+  bool written = file->Write(text.data(), text.size()) &&
+                 (durability_ == Durability::kLeftToTheSystem || file->Flush());
   return file->Close() && written;
 }
 

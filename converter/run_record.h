@@ -17,7 +17,13 @@ class RunRecord {
  public:
   using Lines = std::vector<std::string>;
 
-  explicit RunRecord(const char* name);
+  // How a record is written: flushed to the disk before the run goes on, for a record that an
+  // abrupt end must find; or left to the system, for one whose loss at a power cut costs
+  // nothing but a question (a flush waits for every copy of the run still on its way to the
+  // disk, which on a journalling file system is a good part of a second).
+  enum class Durability { kFlushed, kLeftToTheSystem };
+
+  explicit RunRecord(const char* name, Durability durability = Durability::kFlushed);
 
   // Reads the lines (none when the record is not there), lets `edit` change them and puts them in
   // place of the record when they changed; without lines the record is deleted. False when the
@@ -31,6 +37,7 @@ class RunRecord {
   bool Write(const Lines& lines) const;
 
   std::optional<std::string> path_;  // none without an application-data folder
+  Durability durability_;
 };
 
 }  // namespace QV

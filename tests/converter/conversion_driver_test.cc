@@ -701,6 +701,19 @@ TEST_F(ConversionDriverTest, PhotoBoxesMigratedBeforeAreNamedAndLeftOut) {
   size_t shown = boxes_.texts().size();
   EXPECT_TRUE(Run());
   ASSERT_EQ(boxes_.texts().size(), shown + 1) << "nothing was asked";
+
+  // A number given again: what the deleted category of that number held does not count.
+  WriteFileBytes(categoryFile, "[DATA]\r\nIDTBL=\r\n");
+  for (const char* folder : {"a00000", "a00001", "a00002", "a00003"}) {
+    testing_support::RemoveFolderTree(dir_ / "data\\" + folder);
+  }
+  StartGives(Completed, Line(c), account({boxC}));
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(Exists(dir_ / "data\\a00000\\a00000\\DCIM\\100QVIMG\\c.jpg"));
+  StartGives(Completed, Line(a) + Line(b), account({boxA, boxB}));
+  shown = boxes_.texts().size();
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(boxes_.texts().size(), shown + 1) << "A and B went into a category that is gone";
 }
 
 }  // namespace
