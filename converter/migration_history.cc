@@ -5,6 +5,7 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "converter/category_registration.h"
 #include "converter/run_record.h"
@@ -53,21 +54,19 @@ std::string Today() {
   return text;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  return platform::CompareNoCase(a, b) == 0;
-}
-
 // The destination's categories that still hold what was migrated into them: listed in the
 // category file, with their folder in the data folder.
 class ShownCategories {
  public:
   explicit ShownCategories(const DestinationPaths& paths)
       : categoryFile_(CategoryFilePath(paths).TextOrEmpty()),
+        upperCategoryFile_(platform::env().ToUpper(categoryFile_)),
         dataFolder_(AddTrailingChar(paths.dataFolder.TextOrEmpty(), '\\').TextOrEmpty()),
         listed_(ListedCategoryNumbers(paths)) {}
 
   bool OfThisDestination(const Entry& entry) const {
-    return SameFile(entry.categoryFile, categoryFile_);
+    // Without regard to case, as Windows names files.
+    return platform::env().ToUpper(entry.categoryFile) == upperCategoryFile_;
   }
   bool Shows(const Entry& entry) const {
     if (!OfThisDestination(entry)) return false;
@@ -85,6 +84,7 @@ class ShownCategories {
 
  private:
   std::string categoryFile_;
+  std::string upperCategoryFile_;
   std::string dataFolder_;
   std::vector<int32_t> listed_;
   mutable std::map<int32_t, bool> folderThere_;
@@ -99,15 +99,22 @@ std::vector<EarlierMigration> EarlierMigrations(const DestinationPaths& paths,
     if (auto entry = EntryOf(line)) entries.push_back(std::move(*entry));
   }
   if (entries.empty()) return {};
+  // The latest date of each photo box the destination still shows, by its name in upper case:
+  // each name is upper-cased once, where comparing every box with every entry would ask the
+  // system for both in upper case at each of thousands of comparisons.
   ShownCategories shown(paths);
+  platform::Env& env = platform::env();
+  std::unordered_map<std::string, std::string> latest;
+  for (const Entry& entry : entries) {
+    if (!shown.Shows(entry)) continue;
+    std::string& date = latest[env.ToUpper(entry.photoBox)];
+    if (entry.date > date) date = entry.date;
+  }
   std::vector<EarlierMigration> earlier;
+  if (latest.empty()) return earlier;
   for (const std::string& box : photoBoxes) {
-    std::optional<std::string> latest;
-    for (const Entry& entry : entries) {
-      if (!SameFile(entry.photoBox, box) || !shown.Shows(entry)) continue;
-      if (!latest || entry.date > *latest) latest = entry.date;
-    }
-    if (latest) earlier.push_back({box, *latest});
+    auto found = latest.find(env.ToUpper(box));
+    if (found != latest.end()) earlier.push_back({box, found->second});
   }
   return earlier;
 }
