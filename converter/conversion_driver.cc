@@ -210,14 +210,17 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
   // Albums the destination does not list cannot be found: a category that cannot be registered
   // is taken back like one that could not be made.
   QV_String title;
-  // The record of the unfinished category is closed as soon as the category is listed, before
-  // any message: a session that ends while one is up must not leave a record of a category that
-  // is registered.
+  // The record of the unfinished category is closed, and the migration recorded, as soon as the
+  // category is listed, before any message: a session that ends while one is up must leave
+  // neither a record of a category that is registered nor a migration unrecorded.
   auto closeRecord = [&] { CloseUnfinishedCategory(categoryFolder); };
-  if (failure == nullptr && !RegisterCategory(paths, categoryNumber, &title, closeRecord)) {
+  auto registered = [&] {
+    closeRecord();
+    RecordMigration(paths, categoryNumber, report.PhotoBoxes());
+  };
+  if (failure == nullptr && !RegisterCategory(paths, categoryNumber, &title, registered)) {
     failure = kRegistrationFailedKey;
   }
-  if (failure == nullptr) RecordMigration(paths, categoryNumber, report.PhotoBoxes());
   QV_String why;
   if (failure != nullptr) why = ReportFailure(failure, conversion.failureDetail, categoryFolder);
   if (failure != nullptr && !FolderExists(categoryFolder.Text())) closeRecord();
