@@ -16,11 +16,9 @@ constexpr double kBytesPerSecond = 30.0 * 1024 * 1024;
 constexpr double kSecondsPerFile = 0.002;
 
 constexpr const char* kPlanKey = "CONFIRMPLAN";
+constexpr const char* kUnknownKey = "PLAN_UNKNOWN";
 // A question of many more lines would not fit the screen: the rest are counted.
 constexpr size_t kEarlierNamed = 10;
-constexpr const char* kUnknownKey = "PLAN_UNKNOWN";
-
-std::string Count(uint64_t value) { return GroupedNumber(value); }
 
 }  // namespace
 
@@ -50,8 +48,8 @@ bool ConfirmPlan(const MigrationPlan& plan) {
   QV_String question = ReadSetting("MESSAGE", kPlanKey);
   if (question.IsAbsent()) return true;
   std::string unknown = ReadSetting("MESSAGE", kUnknownKey).TextOrEmpty();
-  std::string boxes = plan.photoBoxes ? Count(*plan.photoBoxes) : unknown;
-  std::string pictures = Count(plan.pictures), comments = Count(plan.comments);
+  std::string boxes = plan.photoBoxes ? GroupedNumber(*plan.photoBoxes) : unknown;
+  std::string pictures = GroupedNumber(plan.pictures), comments = GroupedNumber(plan.comments);
   std::string size = SizeInUnits(plan.pictureBytes);
   std::string folder = StripTrailingChar(plan.dataFolder.TextOrEmpty(), '\\').TextOrEmpty();
   std::string drive = DriveOf(plan.dataFolder.TextOrEmpty()).TextOrEmpty();
@@ -75,7 +73,7 @@ std::vector<std::string> AskWhichToLeaveOut(const std::vector<EarlierMigration>&
     names += FormatTemplate(box, {earlier[i].photoBox.c_str(), earlier[i].date.c_str()}).Text();
   }
   if (earlier.size() > kEarlierNamed) {
-    std::string more = Count(earlier.size() - kEarlierNamed);
+    std::string more = GroupedNumber(earlier.size() - kEarlierNamed);
     names += "\n";
     names +=
         FormatTemplate(ReadSetting("MESSAGE", "ALREADYMIGRATEDMORE"), more.c_str()).TextOrEmpty();

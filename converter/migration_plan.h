@@ -1,7 +1,8 @@
-// The question asked once the photo boxes are read and before anything is made in the
-// destination: what will happen, in numbers the user can hold against what they know of their
-// collection (photo boxes, pictures, comments and their size), where the albums go and how much
-// room is there, about how long it will take, and that the originals stay as they are.
+// The questions asked once the photo boxes are read and before anything is made in the
+// destination. The plan: what will happen, in numbers the user can hold against what they know
+// of their collection (photo boxes, pictures, comments and their size), where the albums go and
+// how much room is there, about how long it will take, and that the originals stay as they are.
+// Before it, when some photo boxes were migrated before, whether to leave them out.
 #ifndef CONVERTER_MIGRATION_PLAN_H_
 #define CONVERTER_MIGRATION_PLAN_H_
 
