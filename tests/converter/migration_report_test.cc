@@ -100,7 +100,7 @@ TEST_F(MigrationReportTest, NamesEachItemThatDidNotComeOverWithItsReason) {
                run_account::BoxState::kExtracted,
                2,
                {{run_account::LeftReason::kPictureFileMissing, "gone.jpg", "by the sea\r\nin May"},
-                {run_account::LeftReason::kNameRefused, "..\\x\x1B.jpg"}}},
+                {run_account::LeftReason::kNameRefused, "..\\x\x1B.jpg", ""}}},
               {other, run_account::BoxState::kExtracted, 2, {}}});
 
   ASSERT_TRUE(Run());
@@ -185,7 +185,7 @@ TEST_F(MigrationReportTest, TheReportIsOfferedWhenSomethingDidNotComeOver) {
                {{dir_ / "Box\\a.xpb",
                  run_account::BoxState::kExtracted,
                  1,
-                 {{run_account::LeftReason::kPictureFileMissing, "gone.jpg"}}}});
+                 {{run_account::LeftReason::kPictureFileMissing, "gone.jpg", ""}}}});
     testing_support::ScriptedMessageBoxes boxes;
     boxes.QueueAnswer(c.yes);
     Shell shell(c.opens);
@@ -198,7 +198,9 @@ TEST_F(MigrationReportTest, TheReportIsOfferedWhenSomethingDidNotComeOver) {
     EXPECT_EQ(boxes.shown()[1].text,
               "left: 1 pictures, 0 comments; see " + report + "\n\nOpen it?");
     EXPECT_EQ(shell.opened, std::vector<std::string>(c.opened, report));
-    if (c.boxes == 3) EXPECT_EQ(boxes.shown()[2].text, "Open " + report + " yourself");
+    if (c.boxes == 3) {
+      EXPECT_EQ(boxes.shown()[2].text, "Open " + report + " yourself");
+    }
   }
 }
 
