@@ -241,8 +241,11 @@ class MigrationTest : public ::testing::Test {
     return driver.Run(program_ + "Albrix2_DataConv.exe");
   }
 
+  // A text of the report as the report writes it: its line breaks are CR LF, for Notepad.
   std::string ReportLine(const char* key, std::initializer_list<const char*> fills = {}) const {
-    return Show(QV::FormatTemplate(Setting("REPORT", key), fills)) + "\r\n";
+    std::string text = Show(QV::FormatTemplate(Setting("REPORT", key), fills)), line;
+    for (char c : text) line += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return line + "\r\n";
   }
 
   // The report of the converting run, as Notepad would show it: each photo box with what came
