@@ -74,7 +74,7 @@ Conversion ConvertAlbums(void* parent, const AlbumTable& table, const QV_String&
   CDlgProgress dialog(QV_String(""), QV_String(""), kProgressMaximum, parent, &worker, true);
   worker.SetProgressDialog(&dialog);
   dialog.SetTitle(ReadSetting("DIALOG", "MAINCOPY_PROGRESSTITLE"));
-  dialog.SetMessage(ReadSetting("DIALOG", "MAINCOPY_PROGRESSMESSAGE"));
+  dialog.SetMessage(worker.countTexts.intro);  // the first line of the count's, read once
   dialog.SetStopText(ReadSetting("DIALOG", "MAINCOPY_PROGRESSSTOPBUTTON"));
   dialog.DoModal();
   // The window may have closed before the worker finished; its result, the folders it writes

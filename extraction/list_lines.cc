@@ -36,15 +36,15 @@ void TakeRecord(const PictureRecord& record, const std::string& folder,
                 std::vector<std::string>& lines, run_account::Box& account) {
   // A slash separates folders as a backslash does; the converter cuts lines at backslashes.
   std::string name = WithBackslashes(record.name);
-  std::string comment = record.hasText ? record.text : std::string();
+  // The comment goes with a record that gets no line, so that the report can quote it; it is
+  // copied only then, as a comment may be megabytes long.
+  auto leave = [&](run_account::LeftReason reason) {
+    account.left.push_back({reason, name, record.hasText ? record.text : std::string()});
+  };
   if (PlaceOfRecordName(name) == RecordNamePlace::kOutsideFolder) {
-    account.left.push_back({run_account::LeftReason::kNameRefused, name, comment});
-    return;
+    return leave(run_account::LeftReason::kNameRefused);
   }
-  if (!IsPictureThere(folder + name)) {
-    account.left.push_back({run_account::LeftReason::kPictureFileMissing, name, comment});
-    return;
-  }
+  if (!IsPictureThere(folder + name)) return leave(run_account::LeftReason::kPictureFileMissing);
   lines.push_back(record.hasText ? CommentedLine(folder, name, record.text)
                                  : PlainLine(folder, name));
   ++account.lines;

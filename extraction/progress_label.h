@@ -18,7 +18,6 @@ class ProgressLabel {
 
   int lower() const { return lower_; }
   int upper() const { return upper_; }
-  int stepCount() const { return stepCount_; }
   // The number of steps after which the bar is full: one per photo-box file of the run.
   void SetStepCount(int count) { stepCount_ = count; }
 

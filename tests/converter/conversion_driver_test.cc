@@ -318,17 +318,28 @@ class CopyWaitsForStop : public platform::EnvWrapper {
   platform::ScopedEnv scope_;
 };
 
+// The user presses STOP at the window's first tick, while the worker is held in its first copy.
+class StopAtFirstTick {
+ public:
+  StopAtFirstTick()
+      : runner_(std::chrono::milliseconds(5),
+                [this](CDlgProgress& dialog, HeadlessProgressControls&, int tick) {
+                  if (tick != 1) return;
+                  dialog.OnStop();
+                  copies_.stopped = true;
+                }),
+        scope_(runner_) {}
+
+ private:
+  CopyWaitsForStop copies_;
+  HeadlessProgressRunner runner_;
+  ScopedProgressDialogRunner scope_;
+};
+
 TEST_F(ConversionDriverTest, StoppedByTheUser) {
   std::string a = Picture("Box", "a.jpg"), b = Picture("Box", "b.jpg");
   StartGives(Completed, "0," + a + "\r\n0," + b + "\r\n");
-  CopyWaitsForStop copies;
-  HeadlessProgressRunner stopping(std::chrono::milliseconds(5),
-                                  [&](CDlgProgress& dialog, HeadlessProgressControls&, int tick) {
-                                    if (tick != 1) return;
-                                    dialog.OnStop();
-                                    copies.stopped = true;
-                                  });
-  ScopedProgressDialogRunner scope(stopping);
+  StopAtFirstTick stop;
   EXPECT_FALSE(Run());
   EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"stopped"});
   EXPECT_FALSE(Exists(Category()));
@@ -656,14 +667,7 @@ TEST_F(ConversionDriverTest, PhotoBoxesMigratedBeforeAreNamedAndLeftOut) {
   // A stopped run registers nothing and records nothing.
   StartGives(Completed, Line(a) + Line(b), account({boxA, boxB}));
   {
-    CopyWaitsForStop copies;
-    HeadlessProgressRunner stopping(std::chrono::milliseconds(5),
-                                    [&](CDlgProgress& dialog, HeadlessProgressControls&, int tick) {
-                                      if (tick != 1) return;
-                                      dialog.OnStop();
-                                      copies.stopped = true;
-                                    });
-    ScopedProgressDialogRunner scope(stopping);
+    StopAtFirstTick stop;
     EXPECT_FALSE(Run());
     EXPECT_EQ(boxes_.texts().back(), "stopped");
   }
