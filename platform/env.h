@@ -205,8 +205,8 @@ class Env {
   virtual AttributeLookup LookUpAttributes(const std::string& path) = 0;
   // Makes a folder with every missing level above it; true when the folder exists afterwards.
   virtual bool MakeFolderPath(const std::string& path) = 0;
-  // The absolute form of a path, as the system forms it into a buffer of 260 bytes; none when
-  // it does not fit or cannot be formed.
+  // The absolute form of a path, of any length, as the system forms it; none when it cannot be
+  // formed.
   virtual std::optional<std::string> FullPathName(const std::string& path) = 0;
   // Why the calling thread's last failed file operation failed; asked right after it.
   virtual FailureReason LastFailureReason() = 0;

@@ -256,7 +256,6 @@ std::string LockFileName(const std::string& mutexName) {
 // The folders the stand-in gives as the user's special folders, below the root.
 constexpr const char* kApplicationDataFolder = "C:\\Users\\user\\AppData\\Roaming";
 constexpr const char* kDocumentsFolder = "C:\\Users\\user\\Documents";
-constexpr size_t kFullPathBufferSize = 260;
 
 // Makes every missing level of a Windows path; true when the folder exists afterwards.
 bool MakeAllLevels(const std::string& path) {
@@ -604,9 +603,7 @@ class HostEnv : public Env {
   bool MakeFolderPath(const std::string& path) override { return MakeAllLevels(path); }
 
   std::optional<std::string> FullPathName(const std::string& path) override {
-    std::string absolute = AbsolutePath(path);
-    if (absolute.size() >= kFullPathBufferSize) return std::nullopt;
-    return absolute;
+    return AbsolutePath(path);
   }
 
   // From errno; a file held by another "program" of the stand-in fails without one, as EBUSY.

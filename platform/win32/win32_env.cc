@@ -1,10 +1,13 @@
 // The seam over the real Win32 API. Paths and text are in the system code page, as the rest of
-// the program expects: most calls are the ANSI form. Listing and deleting use the wide forms, so
-// that a name the code page cannot spell can still be found and deleted (win32_names.h).
+// the program expects. Every file, folder, profile file and special folder is reached through the
+// wide functions, so that a name the code page cannot spell, a profile folder outside it and a
+// path past the system's limit are reached like any other (win32_names.h).
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
 #include <shlobj.h>
+
+#include <knownfolders.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +24,13 @@ namespace {
 constexpr DWORD kModulePathCapacity = 32768;
 // Names tried for the file that shows a volume's allocation unit before giving up.
 constexpr int kProbeNameAttempts = 16;
+// A profile value is read into a buffer of this many characters, doubled while it is cut, up
+// to the most a profile file's line holds.
+constexpr size_t kProfileValueStart = 1024;
+constexpr size_t kProfileValueLimit = 1 << 20;
+// The longest name a file system keeps, and the longest path the system takes in its whole form.
+constexpr size_t kLongestName = 255;
+constexpr size_t kLongestWholePath = 32767;
 
 // The cluster the volume that holds the path declares. Wine declares 4,096 bytes for every
 // volume, whatever its file system does.
@@ -150,7 +160,7 @@ std::unique_ptr<MappedFile> MapOpenFile(HANDLE file, bool writable, uint64_t min
   HANDLE mapping =
       size == 0
           ? nullptr
-          : CreateFileMappingA(file, nullptr, writable ? PAGE_READWRITE : PAGE_READONLY,
+          : CreateFileMappingW(file, nullptr, writable ? PAGE_READWRITE : PAGE_READONLY,
                                static_cast<DWORD>(size >> 32), static_cast<DWORD>(size), nullptr);
   void* view = mapping == nullptr
                    ? nullptr
@@ -227,24 +237,32 @@ class Win32RegistryKey : public RegistryKey {
 
   std::unique_ptr<RegistryKey> OpenSubKey(const std::string& path) override {
     HKEY sub = nullptr;
-    if (RegOpenKeyExA(key_, path.c_str(), 0, KEY_READ, &sub) != ERROR_SUCCESS) return nullptr;
+    if (RegOpenKeyExW(key_, win32::WideText(path).c_str(), 0, KEY_READ, &sub) != ERROR_SUCCESS) {
+      return nullptr;
+    }
     return std::make_unique<Win32RegistryKey>(sub);
   }
 
   std::optional<RegistryValue> ReadValue(const std::string& name) override {
+    std::wstring wideName = win32::WideText(name);
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+    if (RegQueryValueExW(key_, wideName.c_str(), nullptr, &type, nullptr, &size) !=
+        ERROR_SUCCESS) {
       return std::nullopt;
     }
     std::string data(size, '\0');
-    if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
-                         &size) != ERROR_SUCCESS) {
+    if (RegQueryValueExW(key_, wideName.c_str(), nullptr, &type,
+                         reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS) {
       return std::nullopt;
     }
     data.resize(size);
-    // A stored string may or may not carry its terminator; the text ends at the first NUL.
-    if (type == REG_SZ || type == REG_EXPAND_SZ) data.resize(strnlen(data.data(), data.size()));
-    return RegistryValue{type, std::move(data)};
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return RegistryValue{type, std::move(data)};
+    // A stored string may or may not carry its terminator; the text ends at the first NUL. It
+    // names folders, so a character the code page cannot spell comes as the seam's escape.
+    std::wstring text(data.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+    text.resize(wcsnlen(text.data(), text.size()));
+    return RegistryValue{type, win32::NarrowName(text)};
   }
 
  private:
@@ -274,19 +292,108 @@ std::string WithoutTrailingSeparator(const std::string& path) {
   return path.substr(0, last);
 }
 
-// A narrow path whose bytes are no valid text of the code page names no file: the ANSI functions
-// would read a lead byte without its trail byte as some character and might reach an existing
-// file of another name. The operation then fails as for a missing file.
-bool NamesNoFile(const std::string& path) {
-  if (win32::IsCodePageText(path)) return false;
-  SetLastError(ERROR_FILE_NOT_FOUND);
-  return true;
+// Whether a name of the path is longer than any file system keeps, or the whole longer than the
+// system takes even whole.
+bool BeyondEveryLimit(const std::wstring& path) {
+  if (path.size() >= kLongestWholePath) return true;
+  size_t start = 0;
+  for (size_t at = path.find(L'\\'); ; at = path.find(L'\\', start)) {
+    size_t end = at == std::wstring::npos ? path.size() : at;
+    if (end - start > kLongestName) return true;
+    if (at == std::wstring::npos) return false;
+    start = at + 1;
+  }
+}
+
+// The path for the wide functions. A narrow path whose bytes are no valid text of the code page
+// names no file: a lenient conversion would read a lead byte without its trail byte as some
+// character and might reach an existing file of another name. It is empty then, and the
+// operation fails as for a missing file; a path beyond every limit fails as too long.
+std::wstring SystemPathOf(const std::string& path) {
+  std::wstring wide = win32::SystemPath(path);
+  if (wide.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+  } else if (BeyondEveryLimit(wide)) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    wide.clear();
+  }
+  return wide;
+}
+
+// The path for the profile functions, which take no whole ("\\?\") form: a path that needs it
+// fails as too long rather than reach a file of another name.
+std::wstring ProfilePathOf(const std::string& path) {
+  std::wstring wide = SystemPathOf(path);
+  if (wide.starts_with(L"\\\\?\\")) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    wide.clear();
+  }
+  return wide;
+}
+
+// The system's answer in a buffer grown until it fits: fill(buffer, capacity) answers the
+// length written, or the capacity needed when it does not fit, or 0 on a failure.
+template <typename Fill>
+std::optional<std::wstring> GrownAnswer(Fill fill) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    DWORD n = fill(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return std::nullopt;
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return buffer;
+    }
+    buffer.resize(std::max<size_t>(n + 1, buffer.size() * 2));
+  }
+  return std::nullopt;
+}
+
+// Makes the folder and every missing level above it. Levels that exist, and the prefix or root
+// that is no folder to make, fail harmlessly; the folder itself is what counts.
+void MakeEveryLevel(const std::wstring& folder) {
+  for (size_t at = folder.find(L'\\', 1); at != std::wstring::npos;
+       at = folder.find(L'\\', at + 1)) {
+    CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+  }
+  CreateDirectoryW(folder.c_str(), nullptr);
+}
+
+// A profile value whole, in a buffer grown until it fits: GetPrivateProfileStringW answers the
+// buffer's size less one when it had to cut the value.
+std::wstring ProfileValue(const std::wstring& section, const std::wstring& key,
+                          const std::wstring& defaultValue, const std::wstring& file) {
+  std::wstring buffer(kProfileValueStart, L'\0');
+  for (;;) {
+    DWORD n = GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultValue.c_str(),
+                                       buffer.data(), static_cast<DWORD>(buffer.size()),
+                                       file.c_str());
+    if (n + 1 < buffer.size() || buffer.size() >= kProfileValueLimit) {
+      buffer.resize(wcsnlen(buffer.data(), n));
+      return buffer;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// The value as a buffer of bufferSize bytes holds it with its terminator: cut before the first
+// character that does not fit, never between the two bytes of one.
+std::string CutToBuffer(std::string value, size_t bufferSize) {
+  size_t limit = bufferSize > 0 ? bufferSize - 1 : 0, end = 0;
+  while (end < value.size()) {
+    bool pair = IsDBCSLeadByte(static_cast<BYTE>(value[end])) && end + 1 < value.size();
+    size_t next = end + (pair ? 2 : 1);
+    if (next > limit) break;
+    end = next;
+  }
+  value.resize(end);
+  return value;
 }
 
 class Win32Env : public Env {
  public:
   std::unique_ptr<File> OpenFile(const std::string& path, OpenMode mode) override {
-    if (NamesNoFile(path)) return nullptr;
+    std::wstring wide = SystemPathOf(path);
+    if (wide.empty()) return nullptr;
     DWORD access = mode == OpenMode::kRead        ? GENERIC_READ
                    : mode == OpenMode::kReadWrite ? GENERIC_READ | GENERIC_WRITE
                                                   : GENERIC_WRITE;
@@ -296,38 +403,43 @@ class Win32Env : public Env {
     // A reader lets others go on writing: it may read a file that someone holds open for
     // writing, as a saved photo box is held by its database.
     DWORD sharing = mode == OpenMode::kRead ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-    HANDLE handle = CreateFileA(path.c_str(), access, sharing, nullptr, disposition,
+    HANDLE handle = CreateFileW(wide.c_str(), access, sharing, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<Win32File>(handle);
   }
 
   bool RemoveFile(const std::string& path) override {
-    return DeleteFileW(win32::WidePath(path).c_str()) != FALSE;
+    std::wstring wide = SystemPathOf(path);
+    return !wide.empty() && DeleteFileW(wide.c_str()) != FALSE;
   }
 
   bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
-    if (NamesNoFile(from) || NamesNoFile(to)) return false;
-    return CopyFileA(from.c_str(), to.c_str(), failIfExists) != FALSE;
+    std::wstring source = SystemPathOf(from), target = SystemPathOf(to);
+    if (source.empty() || target.empty()) return false;
+    return CopyFileW(source.c_str(), target.c_str(), failIfExists) != FALSE;
   }
 
   bool RenameFile(const std::string& from, const std::string& to) override {
-    if (NamesNoFile(from) || NamesNoFile(to)) return false;
-    return MoveFileA(from.c_str(), to.c_str()) != FALSE;
+    std::wstring source = SystemPathOf(from), target = SystemPathOf(to);
+    if (source.empty() || target.empty()) return false;
+    return MoveFileW(source.c_str(), target.c_str()) != FALSE;
   }
 
   bool RenameReplacing(const std::string& from, const std::string& to) override {
-    return MoveFileExW(win32::WidePath(from).c_str(), win32::WidePath(to).c_str(),
+    std::wstring source = SystemPathOf(from), target = SystemPathOf(to);
+    if (source.empty() || target.empty()) return false;
+    return MoveFileExW(source.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
   }
 
   std::optional<FileAttributes> GetAttributes(const std::string& path) override {
-    return AttributesOf(win32::WidePath(path));
+    return AttributesOf(SystemPathOf(path));
   }
 
   bool MakeWritable(const std::string& path) override {
-    std::wstring wide = win32::WidePath(path);
-    DWORD attributes = GetFileAttributesW(wide.c_str());
+    std::wstring wide = SystemPathOf(path);
+    DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     // Called for every picture copied and every file removed: setting attributes opens the
     // file, which costs far more than reading them, so it is done only when there is
@@ -340,15 +452,17 @@ class Win32Env : public Env {
   }
 
   std::unique_ptr<MappedFile> MapFileReadOnly(const std::string& path) override {
-    if (NamesNoFile(path)) return nullptr;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    std::wstring wide = SystemPathOf(path);
+    if (wide.empty()) return nullptr;
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     return file == INVALID_HANDLE_VALUE ? nullptr : MapOpenFile(file, false, 0);
   }
 
   std::unique_ptr<MappedFile> MapNewFile(const std::string& path, uint64_t size) override {
-    if (NamesNoFile(path)) return nullptr;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    std::wstring wide = SystemPathOf(path);
+    if (wide.empty()) return nullptr;
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     return file == INVALID_HANDLE_VALUE ? nullptr : MapOpenFile(file, true, size);
   }
@@ -356,17 +470,20 @@ class Win32Env : public Env {
   std::unique_ptr<Heap> CreateHeap() override { return std::make_unique<Win32Heap>(); }
 
   bool MakeFolder(const std::string& path) override {
-    if (NamesNoFile(path)) return false;
-    return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+    std::wstring wide = SystemPathOf(path);
+    return !wide.empty() && CreateDirectoryW(wide.c_str(), nullptr) != FALSE;
   }
 
   bool RemoveFolder(const std::string& path) override {
-    return RemoveDirectoryW(win32::WidePath(path).c_str()) != FALSE;
+    std::wstring wide = SystemPathOf(path);
+    return !wide.empty() && RemoveDirectoryW(wide.c_str()) != FALSE;
   }
 
   std::optional<std::vector<DirEntry>> ListEntries(const std::string& pattern) override {
+    std::wstring wide = SystemPathOf(pattern);
+    if (wide.empty()) return std::nullopt;
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(win32::WidePath(pattern).c_str(), &data);
+    HANDLE find = FindFirstFileW(wide.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return std::nullopt;
     std::vector<DirEntry> entries;
     do {
@@ -408,7 +525,8 @@ class Win32Env : public Env {
 
   std::optional<uint64_t> FreeSpace(const std::string& folder) override {
     ULARGE_INTEGER available;
-    if (!GetDiskFreeSpaceExW(win32::WidePath(folder).c_str(), &available, nullptr, nullptr)) {
+    std::wstring wide = SystemPathOf(folder);
+    if (wide.empty() || !GetDiskFreeSpaceExW(wide.c_str(), &available, nullptr, nullptr)) {
       return std::nullopt;
     }
     return available.QuadPart;
@@ -417,7 +535,7 @@ class Win32Env : public Env {
   // The larger of the two answers: each may fall short (a small file kept in its NTFS file
   // record, the fixed cluster size under Wine), neither exceeds the truth.
   std::optional<uint64_t> AllocationUnit(const std::string& folder) override {
-    std::wstring path = win32::WidePath(folder);
+    std::wstring path = SystemPathOf(folder);
     if (path.empty()) return std::nullopt;
     uint64_t unit = std::max(DeclaredCluster(path), OneByteFileAllocation(path));
     if (unit == 0) return std::nullopt;
@@ -425,33 +543,37 @@ class Win32Env : public Env {
   }
 
   std::string ModulePath() override {
-    std::string path(kModulePathCapacity, '\0');
-    DWORD n = GetModuleFileNameA(nullptr, path.data(), kModulePathCapacity);
+    std::wstring path(kModulePathCapacity, L'\0');
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), kModulePathCapacity);
     path.resize(n < kModulePathCapacity ? n : 0);
-    return path;
+    return win32::NarrowPath(path);
   }
 
   std::string TempFolder() override {
-    char buffer[MAX_PATH + 1];
-    DWORD n = GetTempPathA(sizeof buffer, buffer);
-    return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
+    auto folder = GrownAnswer([](wchar_t* buffer, DWORD n) { return GetTempPathW(n, buffer); });
+    return folder ? win32::NarrowPath(*folder) : std::string();
   }
 
+  // The system's unique names need the folder with room for the name within MAX_PATH; the
+  // temporary folder is well inside it.
   std::optional<std::string> CreateTempFile(const std::string& folder,
                                             const std::string& prefix) override {
-    if (NamesNoFile(folder)) return std::nullopt;
-    char buffer[MAX_PATH];
-    if (GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, buffer) == 0) return std::nullopt;
-    return std::string(buffer);
+    std::wstring wide = win32::WidePath(folder);
+    if (wide.empty()) return std::nullopt;
+    wchar_t buffer[MAX_PATH];
+    if (GetTempFileNameW(wide.c_str(), win32::WideText(prefix).c_str(), 0, buffer) == 0) {
+      return std::nullopt;
+    }
+    return win32::NarrowPath(buffer);
   }
 
   std::string LongPath(const std::string& path) override {
-    if (NamesNoFile(path)) return path;
-    std::string longPath(kModulePathCapacity, '\0');
-    DWORD n = GetLongPathNameA(path.c_str(), longPath.data(), kModulePathCapacity);
-    if (n == 0 || n >= kModulePathCapacity) return path;
-    longPath.resize(n);
-    return longPath;
+    std::wstring wide = SystemPathOf(path);
+    if (wide.empty()) return path;
+    auto longPath = GrownAnswer(
+        [&](wchar_t* buffer, DWORD n) { return GetLongPathNameW(wide.c_str(), buffer, n); });
+    if (!longPath || *longPath == wide) return path;  // the bytes as given, when nothing changed
+    return win32::NarrowPath(*longPath);
   }
 
   std::unique_ptr<NamedMutex> CreateNamedMutex(const std::string& name,
@@ -469,22 +591,24 @@ class Win32Env : public Env {
   std::string ReadProfileString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue, size_t bufferSize,
                                 const std::string& path) override {
-    if (NamesNoFile(path)) return defaultValue.substr(0, bufferSize > 0 ? bufferSize - 1 : 0);
-    std::string buffer(bufferSize, '\0');
-    DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(),
-                                       buffer.data(), static_cast<DWORD>(bufferSize), path.c_str());
-    // Where a double-byte character does not fit, Wine reports the full buffer but ends the
-    // text before it: the terminator is what counts.
-    buffer.resize(strnlen(buffer.data(), n));
-    return buffer;
+    std::wstring file = ProfilePathOf(path);
+    std::string value = defaultValue;
+    if (!file.empty()) {
+      std::wstring wideSection = win32::WideText(section), wideKey = win32::WideText(key),
+                   wideDefault = win32::WideText(defaultValue);
+      value = win32::NarrowName(ProfileValue(wideSection, wideKey, wideDefault, file));
+    }
+    return CutToBuffer(value, bufferSize);
   }
 
   bool WriteProfileString(const std::string& section, const std::string& key,
                           const std::optional<std::string>& value,
                           const std::string& path) override {
-    if (NamesNoFile(path)) return false;
-    return WritePrivateProfileStringA(section.c_str(), key.c_str(),
-                                      value ? value->c_str() : nullptr, path.c_str()) != FALSE;
+    std::wstring file = ProfilePathOf(path);
+    if (file.empty()) return false;
+    std::wstring wideValue = value ? win32::WideText(*value) : std::wstring();
+    return WritePrivateProfileStringW(win32::WideText(section).c_str(), win32::WideText(key).c_str(),
+                                      value ? wideValue.c_str() : nullptr, file.c_str()) != FALSE;
   }
 
   bool IsLeadByte(unsigned char byte) override { return IsDBCSLeadByte(byte) != FALSE; }
@@ -497,42 +621,46 @@ class Win32Env : public Env {
   }
 
   AttributeLookup LookUpAttributes(const std::string& path) override {
-    if (auto attributes = AttributesOf(win32::WidePath(path))) return {attributes, false};
+    if (auto attributes = AttributesOf(SystemPathOf(path))) return {attributes, false};
     return {std::nullopt, GetLastError() == ERROR_FILE_NOT_FOUND};
   }
 
   bool MakeFolderPath(const std::string& path) override {
-    if (NamesNoFile(path)) return false;
-    std::string folder = WithoutTrailingSeparator(path);
-    SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
-    DWORD attributes = GetFileAttributesA(folder.c_str());
+    std::wstring folder = SystemPathOf(WithoutTrailingSeparator(path));
+    if (folder.empty()) return false;
+    MakeEveryLevel(folder);
+    DWORD attributes = GetFileAttributesW(folder.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
   std::optional<std::string> FullPathName(const std::string& path) override {
-    if (NamesNoFile(path)) return std::nullopt;
-    char buffer[MAX_PATH];
-    DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-    if (n == 0 || n >= sizeof buffer) return std::nullopt;
-    return std::string(buffer, n);
+    std::wstring wide = win32::WidePath(path);
+    if (wide.empty()) return std::nullopt;
+    auto full = GrownAnswer([&](wchar_t* buffer, DWORD n) {
+      return GetFullPathNameW(wide.c_str(), n, buffer, nullptr);
+    });
+    if (!full) return std::nullopt;
+    if (*full == wide) return path;  // the bytes as given, when nothing changed
+    return win32::NarrowPath(*full);
   }
 
   std::optional<std::string> SpecialFolderPath(SpecialFolder which) override {
-    int csidl = which == SpecialFolder::kApplicationData ? CSIDL_APPDATA : CSIDL_PERSONAL;
-    PIDLIST_ABSOLUTE location = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &location))) return std::nullopt;
-    char buffer[MAX_PATH];
-    BOOL ok = SHGetPathFromIDListA(location, buffer);
-    CoTaskMemFree(location);  // the shell's allocator
-    if (!ok || buffer[0] == '\0') return std::nullopt;
+    const KNOWNFOLDERID& id =
+        which == SpecialFolder::kApplicationData ? FOLDERID_RoamingAppData : FOLDERID_Documents;
+    wchar_t* path = nullptr;
+    HRESULT result = SHGetKnownFolderPath(id, 0, nullptr, &path);
+    std::string folder = SUCCEEDED(result) && path != nullptr ? win32::NarrowPath(path) : "";
+    CoTaskMemFree(path);  // the shell's allocator, also on a failure
+    if (folder.empty()) return std::nullopt;
     // Wine answers some folders with a trailing backslash; callers join names with their own.
-    return WithoutTrailingSeparator(buffer);
+    return WithoutTrailingSeparator(folder);
   }
 
   bool OpenDocument(const std::string& path) override {
     // The shell answers a number above 32 when it started the program. A system whose shell
     // knows no program for the file's kind (Wine has none for text files) still has Notepad.
     std::wstring wide = win32::WidePath(path);
+    if (wide.empty()) return false;
     HINSTANCE started = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr,
                                       SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(started) > 32) return true;
@@ -555,7 +683,8 @@ class Win32Env : public Env {
 
   std::unique_ptr<RegistryKey> OpenUserKey(const std::string& path) override {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, win32::WideText(path).c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS) {
       return nullptr;
     }
     return std::make_unique<Win32RegistryKey>(key);

@@ -103,4 +103,70 @@ std::string NarrowName(std::wstring_view name) {
   return out;
 }
 
+namespace {
+
+// The prefix that has the system take a path whole: no length limit, no forms resolved.
+constexpr std::wstring_view kWholePathPrefix = L"\\\\?\\";
+constexpr std::wstring_view kWholeUncPrefix = L"\\\\?\\UNC\\";
+constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
+// A folder's path must leave room for a file name of 8.3 characters within MAX_PATH: the
+// tightest of the system's limits, so every path from this length on goes whole.
+constexpr size_t kShortPathLimit = MAX_PATH - 12;
+
+std::wstring FullWidePath(const std::wstring& path) {
+  DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return std::wstring();
+  std::wstring full(needed, L'\0');
+  DWORD n = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (n == 0 || n >= needed) return std::wstring();
+  full.resize(n);
+  return full;
+}
+
+}  // namespace
+
+std::wstring SystemPath(std::string_view path) {
+  std::wstring wide = WidePath(path);
+  if (wide.size() < kShortPathLimit || wide.starts_with(kWholePathPrefix) ||
+      wide.starts_with(kDevicePrefix)) {
+    return wide;
+  }
+  // The whole form takes the path as it stands: dots, doubled separators and slashes must be
+  // resolved first, as the system would resolve them in a short path.
+  std::wstring full = FullWidePath(wide);
+  if (full.empty() || full.starts_with(kDevicePrefix)) return wide;
+  if (full.starts_with(L"\\\\")) return std::wstring(kWholeUncPrefix) + full.substr(2);
+  return std::wstring(kWholePathPrefix) + full;
+}
+
+std::string NarrowPath(std::wstring_view path) {
+  if (path.starts_with(kWholeUncPrefix)) {
+    return "\\\\" + NarrowName(path.substr(kWholeUncPrefix.size()));
+  }
+  if (path.starts_with(kWholePathPrefix)) return NarrowName(path.substr(kWholePathPrefix.size()));
+  return NarrowName(path);
+}
+
+std::wstring WideText(std::string_view text) {
+  if (text.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) {
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  }
+  return wide;
+}
+
+std::string NarrowText(std::wstring_view text) {
+  if (text.empty()) return std::string();
+  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string narrow(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) {
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n,
+                        nullptr, nullptr);
+  }
+  return narrow;
+}
+
 }  // namespace platform::win32

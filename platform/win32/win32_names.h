@@ -28,6 +28,20 @@ std::wstring WidePath(std::string_view path);
 // page cannot give back exactly.
 std::string NarrowName(std::wstring_view name);
 
+// A path as the wide file functions take it: WidePath, and from the length where the system's
+// limit may bite, the "\\?\" form of its full path, which the system takes whole. Empty when the
+// path names no file.
+std::wstring SystemPath(std::string_view path);
+// A path that the system gave back, in the code page as NarrowName spells it, without the
+// "\\?\" that SystemPath may have put before it.
+std::string NarrowPath(std::wstring_view path);
+
+// Text that is no path (a section, a key, a value, a message) between the code page and the wide
+// functions, as the ANSI functions convert it: no escape is read or written, a lone lead byte
+// and a character the code page cannot spell become its default character.
+std::wstring WideText(std::string_view text);
+std::string NarrowText(std::wstring_view text);
+
 }  // namespace platform::win32
 
 #endif  // PLATFORM_WIN32_WIN32_NAMES_H_

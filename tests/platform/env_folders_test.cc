@@ -1,5 +1,4 @@
-// The seam's folder operations that both builds must answer alike: absolute paths as the system
-// forms them in 260 bytes, folder paths made with all their levels, the user's special folders.
+// The seam's folder operations that both builds must answer alike: absolute paths of any length, folder paths made with all their levels, the user's special folders.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,9 +17,9 @@ TEST(EnvFolders, FullPathNameResolvesDotsAndKeepsTheTrailingBackslash) {
   EXPECT_EQ(env().FullPathName(dir / "a\\.\\b\\..\\c\\"), dir / "a\\c\\");
   EXPECT_EQ(env().FullPathName(dir / "a/b"), dir / "a\\b");
   EXPECT_EQ(env().FullPathName(dir / "\x83\x5C\\..\\x"), dir / "x");  // ソ is one name
-  std::string long259 = dir.path() + std::string(259 - dir.path().size(), 'x');
-  EXPECT_EQ(env().FullPathName(long259), long259);
-  EXPECT_FALSE(env().FullPathName(long259 + "y"));  // 260 bytes and the NUL do not fit
+  // Past the system's old limit of 260 as short.
+  std::string deep = dir.path() + std::string(300, 'x') + "\\..\\" + std::string(200, 'y');
+  EXPECT_EQ(env().FullPathName(deep), dir.path() + std::string(200, 'y'));
 }
 
 TEST(EnvFolders, MakeFolderPathMakesEveryMissingLevel) {

@@ -115,3 +115,54 @@ TEST(Seam, APathOfInvalidBytesNamesNoFile) {
 }
 
 }  // namespace
+
+// Every operation of the seam reaches a file whose folder the code page cannot spell (🌸, 𠮷)
+// and one whose path is past the system's limit of 260 characters, as it reaches any other.
+TEST(Seam, ReachesNamesTheCodePageCannotSpellAndPathsPastTheLimit) {
+  ScratchFolder dir;
+  platform::Env& env = platform::env();
+  const std::string folders[] = {
+      dir / "<U+1F338>\x82\xa8\x89\xd4\x8c\xa9",  // 🌸お花見
+      dir / "<U+20BB7>\x93\x63",                 // 𠮷田
+      dir / (std::string(120, 'a') + "\\" + std::string(120, 'b') + "\\" + std::string(60, 'c')),
+  };
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    ASSERT_TRUE(env.MakeFolderPath(folder + "\\sub"));
+    const std::string file = folder + "\\sub\\picture.jpg";
+    auto out = env.OpenFile(file, platform::OpenMode::kCreate);
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(out->Write("JFIF", 4));
+    ASSERT_TRUE(out->Close());
+    EXPECT_TRUE(env.CopyFileTo(file, folder + "\\copy.jpg", true));
+    EXPECT_TRUE(env.RenameFile(folder + "\\copy.jpg", folder + "\\moved.jpg"));
+    EXPECT_TRUE(env.RenameReplacing(folder + "\\moved.jpg", file));
+    auto mapped = env.MapFileReadOnly(file);
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped->data()), mapped->size()), "JFIF");
+    mapped.reset();
+    auto listed = env.ListEntries(folder + "\\sub\\*.jpg");
+    ASSERT_TRUE(listed && listed->size() == 1u);
+    EXPECT_EQ(listed->front().size, 4u);
+    EXPECT_EQ(env.FullPathName(folder + "\\sub\\..\\x.jpg"), folder + "\\x.jpg");
+    EXPECT_EQ(env.LongPath(file), file);
+    EXPECT_TRUE(env.FreeSpace(folder));
+    EXPECT_TRUE(env.RemoveFile(file));
+    EXPECT_TRUE(env.RemoveFolder(folder + "\\sub"));
+    EXPECT_FALSE(env.GetAttributes(folder + "\\sub"));
+  }
+}
+
+// What the system cannot take comes back as too long, not as missing: a name past what a file
+// system keeps, and a profile file past the limit, which the profile functions cannot reach.
+TEST(Seam, APathNoSystemCanTakeIsTooLong) {
+  ScratchFolder dir;
+  platform::Env& env = platform::env();
+  EXPECT_FALSE(env.OpenFile(dir / std::string(300, 'n'), platform::OpenMode::kCreate));
+  EXPECT_EQ(env.LastFailureReason(), platform::FailureReason::kPathTooLong);
+  const std::string deep = dir / (std::string(200, 'd') + "\\" + std::string(100, 'e'));
+  ASSERT_TRUE(env.MakeFolderPath(deep));
+  EXPECT_FALSE(env.WriteProfileString("S", "K", std::string("v"), deep + "\\s.ini"));
+  EXPECT_EQ(env.LastFailureReason(), platform::FailureReason::kPathTooLong);
+  EXPECT_EQ(env.ReadProfileString("S", "K", "none", 100, deep + "\\s.ini"), "none");
+}
