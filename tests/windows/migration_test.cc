@@ -22,6 +22,7 @@
 #include "albumstore/comment_file.h"
 #include "extraction/collection_contents.h"
 #include "platform/env.h"
+#include "platform/win32/win32_names.h"
 #include "runtime/messages.h"
 #include "runtime/quantities.h"
 #include "runtime/settings.h"
@@ -323,7 +324,6 @@ class MigrationTest : public ::testing::Test {
   std::string program_, source_, data_, appData_, cover_, defaultBox_;
   std::optional<testing_support::TestRegistry> registry_;
 
- private:
   static void RemoveTree(const std::string& folder) {
     auto entries = platform::env().ListEntries(folder + "*");
     if (entries) {
@@ -845,6 +845,148 @@ TEST_F(MigrationTest, ASecondRunOverTheSamePhotoBoxesLeavesThemOut) {
   const FolderTree dataAfter = TreeOf(data_);
   EXPECT_TRUE(dataAfter == dataBefore) << TreeDifferences(dataBefore, dataAfter);
   EXPECT_TRUE(TakeReports().empty());
+}
+
+// Pictures, comments and albums of the folders that a run made in the category folder, read with
+// verify's own rules, beside the albums the photo boxes hold.
+migration_check::CheckResult VerifyCategory(const std::string& category,
+                                            const std::vector<std::string>& photoBoxes,
+                                            const std::string& albumListName) {
+  extraction::CollectionContents contents = extraction::ReadCollectionContents(photoBoxes);
+  std::vector<extraction::HeldAlbum> numbered;
+  for (int i = 0;; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "a%05d\\", i);
+    if (!Exists(category + name + "__album.fal")) break;
+    QV_String title;
+    std::string reason;
+    EXPECT_TRUE(QV::ReadAlbumFile(ReadFileBytes(category + name + "__album.fal"), title, reason));
+    for (const extraction::HeldAlbum& album : contents.albums) {
+      if (album.title == Show(title)) numbered.push_back(album);
+    }
+  }
+  return migration_check::CheckMigration(category, numbered, albumListName);
+}
+
+// Folders whose names the code page cannot spell (🌸, 𠮷), beside ordinary ones, and pictures, a
+// photo-box file and copies whose paths pass 260 characters: every picture arrives with its
+// comment, and verify finds the category complete.
+TEST_F(MigrationTest, EveryNameAndLengthThatWindowsAllowsComesOver) {
+  const std::string blossom = cover_ + "<U+1F338>\x82\xa8\x89\xd4\x8c\xa9\\";  // 🌸お花見
+  const std::string yoshida = cover_ + "<U+20BB7>\x93\x63\\";                 // 𠮷田
+  const std::string deep =
+      cover_ + std::string(120, 'a') + "\\" + std::string(100, 'b') + "\\";
+  const std::string longName = std::string(180, 'p') + ".jpg";
+  for (const std::string& folder : {blossom, yoshida, deep}) MakeFolders(folder);
+  Picture(blossom + "\x8d\xf7.jpg");  // 桜
+  testing_support::WritePhotoBox(blossom + "hanami.xpb",
+                                 {PictureSlot{"\x8d\xf7.jpg", "\x96\x9e\x8a\x4a"}});  // 満開
+  Picture(yoshida + "family.jpg");
+  testing_support::WritePhotoBox(yoshida + "y.xpb", {PictureSlot{"family.jpg", "family"}});
+  Picture(deep + longName);
+  testing_support::WritePhotoBox(deep + std::string(40, 'x') + ".xpb",
+                                 {PictureSlot{longName, "a long way down"}});
+  ASSERT_GT(deep.size() + 40 + 4, 260u);
+
+  ProgramDriver driver({{WindowKind::kQuestion, IDYES},
+                        {WindowKind::kPhotoBoxList, IDOK},
+                        {WindowKind::kMessage, IDOK}},
+                       PicturesFolder("names-and-lengths"));
+  EXPECT_EQ(Run(driver), 0);
+  ASSERT_EQ(driver.Sequence(), "question, list, question, message, question")
+      << driver.Sequence(true);
+  // Only what the first run's own boxes leave out is missing: the shortfall counts as before.
+  EXPECT_EQ(driver.Seen().back().text.find(Show(QV::FormatTemplate(
+                Setting("MESSAGE", "SUCCESS_SHORTFALL"), {"2", "3", "\x01"}))
+                                               .substr(0, 40)),
+            0u)
+      << driver.Seen().back().text;
+
+  const std::string category = data_ + "a00002\\";
+  migration_check::CheckResult verified = VerifyCategory(
+      category,
+      {cover_ + "box.xpb", cover_ + "2019\\sub.xpb", defaultBox_ + "d.xpb", blossom + "hanami.xpb",
+       yoshida + "y.xpb", deep + std::string(40, 'x') + ".xpb"},
+      Show(Setting("SYSTEM", "ConfigFileNameInCategory")));
+  EXPECT_TRUE(verified.readable);
+  EXPECT_EQ(verified.expectedAlbums, 6);
+  EXPECT_EQ(verified.albums, 6);
+  EXPECT_EQ(verified.pictures, verified.expectedPictures);
+  for (const migration_check::Loss& loss : verified.losses) {
+    EXPECT_EQ(loss.picture.find(cover_ + "<U+"), std::string::npos) << LossLine(loss);
+    EXPECT_EQ(loss.picture.find(deep), std::string::npos) << LossLine(loss);
+  }
+}
+
+// Points the user's application-data and documents folders elsewhere for its lifetime, as the
+// shell finds them for every program of the prefix: through the user's shell folders in the
+// registry.
+class RedirectedUserFolders {
+ public:
+  RedirectedUserFolders(const std::wstring& appData, const std::wstring& documents) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                    nullptr);
+    Redirect(L"AppData", appData);
+    Redirect(L"Personal", documents);
+  }
+  ~RedirectedUserFolders() {
+    for (const auto& [name, old] : old_) {
+      if (old) {
+        Set(name, *old);
+      } else {
+        RegDeleteValueW(key_, name.c_str());
+      }
+    }
+    RegCloseKey(key_);
+  }
+
+ private:
+  static constexpr const wchar_t* kKey =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+  void Redirect(const std::wstring& name, const std::wstring& folder) {
+    wchar_t value[1024];
+    DWORD size = sizeof value;
+    bool had = RegQueryValueExW(key_, name.c_str(), nullptr, nullptr,
+                                reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS;
+    old_.emplace_back(name, had ? std::optional<std::wstring>(value) : std::nullopt);
+    Set(name, folder);
+  }
+  void Set(const std::wstring& name, const std::wstring& folder) {
+    RegSetValueExW(key_, name.c_str(), 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                   static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+  }
+  HKEY key_ = nullptr;
+  std::vector<std::pair<std::wstring, std::optional<std::wstring>>> old_;
+};
+
+// A user whose profile folder holds a character the code page cannot spell (♡): the destination's
+// configuration there names the data folder that the run fills, and the report is written to
+// the documents folder there and reads as it should.
+TEST_F(MigrationTest, AProfileFolderOutsideTheCodePageIsUsedAsItIs) {
+  RemoveTree(appData_ + "\\Albrix\\");
+  const std::string profile = dir_ / "<U+2661>user\\";
+  MakeFolders(profile + "AppData");
+  MakeFolders(profile + "Documents");
+  RedirectedUserFolders redirected(platform::win32::WidePath(profile + "AppData"),
+                                   platform::win32::WidePath(profile + "Documents"));
+  appData_ = *platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
+  ASSERT_EQ(appData_, profile + "AppData");
+  LayDestination();
+
+  ProgramDriver driver({{WindowKind::kQuestion, IDYES},
+                        {WindowKind::kPhotoBoxList, IDOK},
+                        {WindowKind::kMessage, IDOK}},
+                       PicturesFolder("profile-outside-the-code-page"));
+  EXPECT_EQ(Run(driver), 0);
+  ASSERT_EQ(driver.Sequence(), "question, list, question, message, question")
+      << driver.Sequence(true);
+  EXPECT_TRUE(Exists(data_ + "a00002\\a00002\\__album.fal"));
+  EXPECT_EQ(ConfigSwitch(), "1");
+  std::map<std::string, std::string> reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports.begin()->first.rfind(profile + "Documents\\", 0), 0u) << reports.begin()->first;
+  ExpectReport(reports.begin()->second, Show(Setting("SYSTEM", "DSTCATEGORYTITLE")) + "~2");
+  RemoveTree(appData_ + "\\Albrix\\");
 }
 
 // The pictures of a count line built from the settings' template "写真 %s / %s 枚　%s": the
