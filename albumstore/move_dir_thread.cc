@@ -269,17 +269,26 @@ class ConversionRun {
   // without first looking for a file to remove, which under Wine costs the file server two
   // requests a picture. Only a name the album already holds (two pictures the file system takes
   // for one) goes to CopyFileReplace, which removes the earlier copy. The reason of a failure,
-  // none when the copy is made.
+  // none when the copy is made whole.
   static std::optional<platform::FailureReason> CopyPicture(const Job& copy) {
     platform::Env& env = platform::env();
     if (env.CopyFileTo(copy.from.Text(), copy.to.Text(), /*failIfExists=*/true)) {
       env.MakeWritable(copy.to.Text());
-      return std::nullopt;
+      return WholeCopyOrFailure(copy);
     }
     platform::FailureReason reason = env.LastFailureReason();
     if (!env.GetAttributes(copy.to.Text())) return reason;  // the copy's own failure
-    if (QV::CopyFileReplace(copy.from.Text(), copy.to.Text())) return std::nullopt;
+    if (QV::CopyFileReplace(copy.from.Text(), copy.to.Text())) return WholeCopyOrFailure(copy);
     return env.LastFailureReason();
+  }
+
+  // A copy counts as arrived only when it holds as many bytes as the picture: one that the
+  // system cut short, or a picture that changed while it was copied, is no copy of it.
+  static std::optional<platform::FailureReason> WholeCopyOrFailure(const Job& copy) {
+    platform::Env& env = platform::env();
+    std::optional<uint64_t> length = env.FileLength(copy.to.Text());
+    if (length && length == env.FileLength(copy.from.Text())) return std::nullopt;
+    return platform::FailureReason::kOther;
   }
 
   void WriteComments() {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "include/carried_comment.h"
+#include "platform/path_escape.h"
 #include "runtime/text_functions.h"
 
 namespace QV {
@@ -64,7 +65,7 @@ bool AlbumTableBuilder::AddLine(const QV_String& line) {
   PictureEntry picture;
   picture.sourcePath = picturePath;
   picture.fileName = fileName;
-  size_t album = AlbumFor(folder, folderName);
+  size_t album = AlbumFor(folder, TitleOfFolder(folderName));
   if (carriedComment) {
     picture.comment = *carriedComment;
     AddCommented(album, picture);
@@ -114,6 +115,14 @@ AlbumTable AlbumTableBuilder::Build() const {
     table.Add(entry);  // a copy of an array has exactly the room its elements need
   }
   return table;
+}
+
+// Albrix 2 reads titles in the code page: a character of the folder's name that it cannot spell
+// shows as a full-width question mark, not as the escape that stands for it in the path.
+QV_String AlbumTableBuilder::TitleOfFolder(const QV_String& folderName) {
+  std::string title = platform::ReplacePathEscapes(folderName.TextOrEmpty(),
+                                                   platform::kUnspellableInTitle);
+  return QV_String(title.c_str(), static_cast<int32_t>(title.size()));
 }
 
 size_t AlbumTableBuilder::AlbumFor(const QV_String& folder, const QV_String& title) {

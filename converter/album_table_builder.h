@@ -42,6 +42,8 @@ class AlbumTableBuilder {
   };
 
   bool TakeCarriedComment(QV_String& picturePath, std::optional<QV_String>& comment);
+  // The title of the album of a folder of that name.
+  static QV_String TitleOfFolder(const QV_String& folderName);
   // The place in albums_ of the folder's album, made when it is new.
   size_t AlbumFor(const QV_String& folder, const QV_String& title);
   void AddCommented(size_t album, const PictureEntry& picture);

@@ -7,6 +7,7 @@
 
 #include "albumstore/comment_sharing.h"
 #include "platform/env.h"
+#include "platform/path_escape.h"
 #include "runtime/messages.h"
 #include "runtime/quantities.h"
 #include "runtime/settings.h"
@@ -343,10 +344,24 @@ void MigrationReport::AddQuotedComment(std::string& text, const std::string& com
   }
 }
 
+// The photo box's own folder, whose name holds a character the code page cannot spell, is named
+// above by its real name as the path spells it; its album's title shows a question mark there,
+// and the user is told which album that is.
+void MigrationReport::AddRenamedAlbum(std::string& text, const std::string& boxPath) const {
+  QV_String folder = StripTrailingChar(ParentPath(boxPath.c_str()).Text(), '\\');
+  std::string name(folder.TextOrEmpty() + ParentPath(folder.TextOrEmpty()).Length());
+  if (!platform::HoldsPathEscape(name)) return;
+  std::string title = platform::ReplacePathEscapes(name, platform::kUnspellableInTitle);
+  AddBoxLine(text, texts_, "ALBUMRENAMED",
+             "Its album is titled %s: Albrix 2 cannot show every character of the folder's name",
+             {EscapeControls(title).c_str()});
+}
+
 void MigrationReport::AddBox(std::string& text, const run_account::Box& box,
                              size_t firstLine) const {
   // Only a run that read every photo box migrates: each box here was extracted.
   AddLine(text, texts_, "PHOTOBOX", "Photo box: %s", {EscapeControls(box.path).c_str()});
+  AddRenamedAlbum(text, box.path);
   // A record name is the picture's path after the photo box's folder.
   size_t folderLength = box.path.find_last_of('\\') + 1;
   int pictures = 0, comments = 0;

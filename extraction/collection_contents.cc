@@ -7,15 +7,18 @@
 #include "extraction/picture_records.h"
 #include "extraction/record_name.h"
 #include "platform/env.h"
+#include "platform/path_escape.h"
 
 namespace extraction {
 namespace {
 
-// A folder's last name; a drive's root, which has none, goes by its drive ("D:").
+// A folder's last name; a drive's root, which has none, goes by its drive ("D:"). A character the
+// code page cannot spell is shown as the migration's titles show it.
 std::string TitleOf(const std::string& folder) {
   std::string withoutSeparator = folder.substr(0, folder.size() - 1);
   std::string name = FileNameOf(withoutSeparator);
-  return name.empty() ? withoutSeparator : name;
+  return platform::ReplacePathEscapes(name.empty() ? withoutSeparator : name,
+                                      platform::kUnspellableInTitle);
 }
 
 class ContentsReader {

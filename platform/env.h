@@ -146,6 +146,8 @@ class Env {
   virtual std::optional<FileAttributes> GetAttributes(const std::string& path) = 0;
   // Clears the read-only attribute. A link is left alone.
   virtual bool MakeWritable(const std::string& path) = 0;
+  // The length of a file in bytes, as its folder's entry gives it; none when it cannot be told.
+  virtual std::optional<uint64_t> FileLength(const std::string& path) = 0;
 
   // Maps an existing file read-only; none when it cannot be opened or mapped (an empty file
   // cannot be mapped).
@@ -253,6 +255,9 @@ class EnvWrapper : public Env {
     return target_.GetAttributes(path);
   }
   bool MakeWritable(const std::string& path) override { return target_.MakeWritable(path); }
+  std::optional<uint64_t> FileLength(const std::string& path) override {
+    return target_.FileLength(path);
+  }
   std::unique_ptr<MappedFile> MapFileReadOnly(const std::string& path) override {
     return target_.MapFileReadOnly(path);
   }

@@ -47,4 +47,20 @@ bool MayStandForPathCharacter(char32_t codePoint) {
   return codePoint <= kMaxCodePoint;
 }
 
+std::string ReplacePathEscapes(std::string_view text, std::string_view replacement) {
+  std::string out;
+  size_t copied = 0;
+  // '<' is never a trail byte, so it can be looked for byte by byte.
+  for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    std::optional<PathEscape> escape = ParsePathEscape(text.substr(at));
+    if (!escape || !MayStandForPathCharacter(escape->codePoint)) continue;
+    out.append(text.substr(copied, at - copied)).append(replacement);
+    copied = at + escape->length;
+    at = copied - 1;
+  }
+  return out.append(text.substr(copied));
+}
+
+bool HoldsPathEscape(std::string_view text) { return ReplacePathEscapes(text, "") != text; }
+
 }  // namespace platform

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -34,6 +35,17 @@ std::optional<PathEscape> ParsePathEscape(std::string_view text);
 // file name (\ / : * ? " < > | and the control characters), never for ASCII (which every code
 // page spells) nor for a superscript one, two or three (COM¹ and LPT² are devices).
 bool MayStandForPathCharacter(char32_t codePoint);
+
+// The text with each escape that stands for a character replaced by the text given: a folder's
+// name made fit for a title that other programs read in the code page, where the escape would
+// read as code.
+std::string ReplacePathEscapes(std::string_view text, std::string_view replacement);
+// Whether the text holds an escape that stands for a character.
+bool HoldsPathEscape(std::string_view text);
+
+// What a title shows in place of a character the code page cannot spell: the full-width
+// question mark "？", which reads as "a character that cannot be shown here".
+inline constexpr std::string_view kUnspellableInTitle = "\x81\x48";
 
 }  // namespace platform
 

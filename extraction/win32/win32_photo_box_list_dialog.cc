@@ -8,6 +8,7 @@
 
 #include "extraction/win32/library_resources.h"
 #include "extraction/win32/resource.h"
+#include "platform/win32/win32_names.h"
 
 namespace extraction {
 namespace {
@@ -21,6 +22,8 @@ constexpr char kFileFilter[] =
 
 // The list box's tip is long; wrapped at this width it stays beside the list.
 constexpr int kListTipWidth = 150;
+// The most characters a chosen file's path may have: the longest path the system takes.
+constexpr size_t kLongestChosenPath = 32768;
 
 std::string FilterWithNuls() {
   std::string filter(kFileFilter);
@@ -100,19 +103,22 @@ void Win32PhotoBoxListDialog::OnAdd() {
 }
 
 std::string Win32PhotoBoxListDialog::AskForFile() {
-  const std::string filter = FilterWithNuls();
-  char file[MAX_PATH] = "";
-  OPENFILENAMEA dialog{};
+  // The filter's pieces are separated by NULs, which the conversion keeps.
+  const std::wstring filter = platform::win32::WideText(FilterWithNuls());
+  // Room for a path past the old limit of 260, in a folder of any name.
+  std::wstring file(kLongestChosenPath, L'\0');
+  OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = window();
   dialog.lpstrFilter = filter.c_str();
   dialog.nFilterIndex = 1;
-  dialog.lpstrFile = file;
-  dialog.nMaxFile = sizeof file;
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
   // A name typed for a file that is not there would only make the whole run fail later.
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-  if (!GetOpenFileNameA(&dialog)) return {};
-  return file;
+  if (!GetOpenFileNameW(&dialog)) return {};
+  file.resize(wcsnlen(file.data(), file.size()));
+  return platform::win32::NarrowPath(file);
 }
 
 void Win32PhotoBoxListDialog::OnDelete() {
@@ -131,7 +137,9 @@ void Win32PhotoBoxListDialog::OnDelete() {
 
 void Win32PhotoBoxListDialog::AddToListBox(const std::string& path) {
   HWND list = Item(IDC_PHOTO_BOX_LIST);
-  const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  // Shown with the folder's own characters where the code page has none.
+  const std::wstring shown = platform::win32::DisplayText(path);
+  const LRESULT index = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
   if (index < 0) return;
   SendMessageA(list, LB_SETITEMDATA, index, static_cast<LPARAM>(shownPaths_.size()));
   shownPaths_.push_back(path);
@@ -150,7 +158,8 @@ void Win32PhotoBoxListDialog::RefreshHorizontalExtent() {
       SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)));
   const int extent = paths_.HorizontalExtent([dc](const std::string& path) {
     SIZE size{};
-    GetTextExtentPoint32A(dc, path.data(), static_cast<int>(path.size()), &size);
+    const std::wstring shown = platform::win32::DisplayText(path);
+    GetTextExtentPoint32W(dc, shown.data(), static_cast<int>(shown.size()), &size);
     return static_cast<int>(size.cx);
   });
   SelectObject(dc, previous);

@@ -311,6 +311,16 @@ std::string AbsolutePath(std::string path) {
   if (path.size() >= 2 && path[1] == ':') {
     prefix = path.substr(0, 2);
     path = path.substr(2);
+  } else if (path.starts_with("\\\\")) {
+    // A network path: its server and share are its root, which ".." does not leave.
+    std::vector<std::string> parts = Components(path.substr(2));
+    size_t rootParts = 0, i = 0;
+    for (; i < parts.size() && rootParts < 2; ++i) {
+      if (!parts[i].empty()) prefix += "\\" + parts[i], ++rootParts;
+    }
+    prefix = "\\" + prefix;
+    path.clear();
+    for (; i < parts.size(); ++i) path += "\\" + parts[i];
   } else if (path.empty() || path[0] != '\\') {
     path = CurrentFolder() + "\\" + path;
   }
@@ -441,6 +451,14 @@ class HostEnv : public Env {
 
   std::optional<FileAttributes> GetAttributes(const std::string& path) override {
     return AttributesOf(host::ToHostPath(path));
+  }
+
+  std::optional<uint64_t> FileLength(const std::string& path) override {
+    struct stat st;
+    if (::stat(host::ToHostPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      return std::nullopt;
+    }
+    return static_cast<uint64_t>(st.st_size);
   }
 
   bool MakeWritable(const std::string& path) override {

@@ -451,6 +451,16 @@ class Win32Env : public Env {
     return SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
   }
 
+  std::optional<uint64_t> FileLength(const std::string& path) override {
+    std::wstring wide = SystemPathOf(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (wide.empty() || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return std::nullopt;
+    }
+    return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  }
+
   std::unique_ptr<MappedFile> MapFileReadOnly(const std::string& path) override {
     std::wstring wide = SystemPathOf(path);
     if (wide.empty()) return nullptr;

@@ -157,6 +157,11 @@ std::wstring WideText(std::string_view text) {
   return wide;
 }
 
+std::wstring DisplayText(std::string_view text) {
+  std::wstring wide = WidePath(text);
+  return wide.empty() ? WideText(text) : wide;
+}
+
 std::string NarrowText(std::wstring_view text) {
   if (text.empty()) return std::string();
   int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,

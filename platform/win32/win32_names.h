@@ -41,6 +41,9 @@ std::string NarrowPath(std::wstring_view path);
 // and a character the code page cannot spell become its default character.
 std::wstring WideText(std::string_view text);
 std::string NarrowText(std::wstring_view text);
+// Text to show the user, with each escape read back into its character, so that a path in a
+// message or a list shows the name the user gave the folder.
+std::wstring DisplayText(std::string_view text);
 
 }  // namespace platform::win32
 

@@ -1,8 +1,9 @@
-// The Windows build's message boxes: real modal MessageBoxA calls. Texts are code page 932
-// bytes and go to the ANSI function unchanged, so the system converts them with the same code
-// page the program reads its settings in.
+// The Windows build's message boxes: real modal message boxes. Texts are code page 932 bytes,
+// shown with each of the seam's escapes as its character, so that a path in a message names the
+// folder as the user sees it.
 #include <windows.h>
 
+#include "platform/win32/win32_names.h"
 #include "runtime/message_boxes.h"
 
 namespace QV {
@@ -28,7 +29,9 @@ class Win32MessageBoxes : public MessageBoxes {
     // The converter may have been started from another program: the box must not open behind it.
     type |= MB_SETFOREGROUND;
     // A null caption would make the system write its own ("Error"); a null text is an empty box.
-    return MessageBoxA(owner, text != nullptr ? text : "", caption != nullptr ? caption : "", type);
+    using platform::win32::DisplayText;
+    return MessageBoxW(owner, DisplayText(text != nullptr ? text : "").c_str(),
+                       DisplayText(caption != nullptr ? caption : "").c_str(), type);
   }
 };
 

@@ -106,6 +106,7 @@ TEST(ShippedSettings, EveryKeyIsThereInCodePage932) {
       {"REPORT", "NEXTSTEP", 0},
       {"REPORT", "QUOTEDCOMMENT", 0},
       {"REPORT", "ARRIVED", 2},
+      {"REPORT", "ALBUMRENAMED", 1},
       {"REPORT", "PICTURELEFT", 2},
       {"REPORT", "COMMENTLEFT", 2},
       {"REPORT", "REASON_PICTUREMISSING", 0},

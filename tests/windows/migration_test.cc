@@ -916,6 +916,26 @@ TEST_F(MigrationTest, EveryNameAndLengthThatWindowsAllowsComesOver) {
     EXPECT_EQ(loss.picture.find(cover_ + "<U+"), std::string::npos) << LossLine(loss);
     EXPECT_EQ(loss.picture.find(deep), std::string::npos) << LossLine(loss);
   }
+  // Albrix 2 reads titles in the code page: 🌸 shows as "？", and the report names that album
+  // under its photo box, whose path spells the folder's real name.
+  const std::string blossomTitle = "\x81\x48\x82\xa8\x89\xd4\x8c\xa9";  // ？お花見
+  bool titled = false;
+  for (int i = 0; i < 6; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "a%05d\\", i);
+    QV_String title;
+    std::string reason;
+    ASSERT_TRUE(QV::ReadAlbumFile(ReadFileBytes(category + name + "__album.fal"), title, reason));
+    titled = titled || Show(title) == blossomTitle;
+  }
+  EXPECT_TRUE(titled);
+  std::map<std::string, std::string> reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string box = blossom + "hanami.xpb";
+  EXPECT_NE(reports.begin()->second.find(ReportLine("PHOTOBOX", {box.c_str()}) + "  " +
+                                         ReportLine("ALBUMRENAMED", {blossomTitle.c_str()})),
+            std::string::npos)
+      << reports.begin()->second;
 }
 
 // Points the user's application-data and documents folders elsewhere for its lifetime, as the
