@@ -103,7 +103,9 @@ std::string WithBackslashes(std::string path) {
 }
 
 std::string FullPath(const std::string& path) {
-  return platform::env().FullPathName(path).value_or(WithSingleSeparators(path));
+  // The system keeps a doubled separator after a network path's server: the full form of one
+  // folder must be one text, however its path was typed.
+  return WithSingleSeparators(platform::env().FullPathName(path).value_or(path));
 }
 
 std::string FullFolderPath(std::string folder) {

@@ -41,8 +41,8 @@ PathKind GetPathKind(const std::string& path);
 std::string WithBackslashes(std::string path);
 // The one form in which the library lists, extracts and writes a photo-box path, and by which it
 // tells two paths apart: absolute, with backslashes, no separator doubled, as the system's
-// full-path function forms it. When the system cannot form it (it would not fit in
-// kPathBufferSize bytes), the path as given with its separators made single backslashes.
+// full-path function forms it, of any length. When the system cannot form it, the path as given
+// with its separators made single backslashes.
 std::string FullPath(const std::string& path);
 // FullPath of a folder: it ends with exactly one backslash.
 std::string FullFolderPath(std::string folder);

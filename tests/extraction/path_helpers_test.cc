@@ -102,7 +102,7 @@ TEST(PathHelpers, FullFormHasBackslashesAloneAndNoneDoubled) {
   }
 }
 
-TEST(PathHelpers, FullFormOfAPathTooLongForTheSystemStillHasSingleBackslashes) {
+TEST(PathHelpers, FullFormOfAPathPastTheOldLimitHasSingleBackslashes) {
   const std::string longName(extraction::kPathBufferSize, 'a');
   EXPECT_EQ(extraction::FullPath("C:\\" + longName + "//sub\\\\" + kSo + "/a.xpb"),
             "C:\\" + longName + "\\sub\\" + kSo + "\\a.xpb");

@@ -55,4 +55,23 @@ TEST(PathEscape, StandsOnlyForCharactersThatMeanNothingInAPath) {
   }
 }
 
+// Titles: each escape that stands for a character becomes the replacement; text that only looks
+// like one, and an escape of a separator, stay as written.
+TEST(PathEscape, ReplacesEachEscapeThatStandsForACharacter) {
+  const struct {
+    const char* text;
+    const char* replaced;
+  } cases[] = {
+      {"<U+1F338>\x82\xa8\x89\xd4\x8c\xa9", "?\x82\xa8\x89\xd4\x8c\xa9"},
+      {"a<U+20BB7><U+2661>b", "a??b"},
+      {"\x83\x5C<U+00E9>", "\x83\x5C?"},  // the trail byte 0x5C is no '<'
+      {"<U+005C>x<U+1F338", "<U+005C>x<U+1F338"},
+      {"plain", "plain"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::ReplacePathEscapes(c.text, "?"), c.replaced) << c.text;
+    EXPECT_EQ(platform::HoldsPathEscape(c.text), std::string(c.text) != c.replaced) << c.text;
+  }
+}
+
 }  // namespace
