@@ -139,7 +139,8 @@ void Win32PhotoBoxListDialog::AddToListBox(const std::string& path) {
   HWND list = Item(IDC_PHOTO_BOX_LIST);
   // Shown with the folder's own characters where the code page has none.
   const std::wstring shown = platform::win32::DisplayText(path);
-  const LRESULT index = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+  const LRESULT index =
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
   if (index < 0) return;
   SendMessageA(list, LB_SETITEMDATA, index, static_cast<LPARAM>(shownPaths_.size()));
   shownPaths_.push_back(path);

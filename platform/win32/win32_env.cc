@@ -4,10 +4,9 @@
 // path past the system's limit are reached like any other (win32_names.h).
 #include <windows.h>
 // After windows.h, which it needs.
+#include <knownfolders.h>
 #include <shellapi.h>
 #include <shlobj.h>
-
-#include <knownfolders.h>
 
 #include <algorithm>
 #include <cstring>
@@ -246,8 +245,7 @@ class Win32RegistryKey : public RegistryKey {
   std::optional<RegistryValue> ReadValue(const std::string& name) override {
     std::wstring wideName = win32::WideText(name);
     DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key_, wideName.c_str(), nullptr, &type, nullptr, &size) !=
-        ERROR_SUCCESS) {
+    if (RegQueryValueExW(key_, wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
       return std::nullopt;
     }
     std::string data(size, '\0');
@@ -297,7 +295,7 @@ std::string WithoutTrailingSeparator(const std::string& path) {
 bool BeyondEveryLimit(const std::wstring& path) {
   if (path.size() >= kLongestWholePath) return true;
   size_t start = 0;
-  for (size_t at = path.find(L'\\'); ; at = path.find(L'\\', start)) {
+  for (size_t at = path.find(L'\\');; at = path.find(L'\\', start)) {
     size_t end = at == std::wstring::npos ? path.size() : at;
     if (end - start > kLongestName) return true;
     if (at == std::wstring::npos) return false;
@@ -364,9 +362,9 @@ std::wstring ProfileValue(const std::wstring& section, const std::wstring& key,
                           const std::wstring& defaultValue, const std::wstring& file) {
   std::wstring buffer(kProfileValueStart, L'\0');
   for (;;) {
-    DWORD n = GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultValue.c_str(),
-                                       buffer.data(), static_cast<DWORD>(buffer.size()),
-                                       file.c_str());
+    DWORD n =
+        GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultValue.c_str(), buffer.data(),
+                                 static_cast<DWORD>(buffer.size()), file.c_str());
     if (n + 1 < buffer.size() || buffer.size() >= kProfileValueLimit) {
       buffer.resize(wcsnlen(buffer.data(), n));
       return buffer;
@@ -617,7 +615,8 @@ class Win32Env : public Env {
     std::wstring file = ProfilePathOf(path);
     if (file.empty()) return false;
     std::wstring wideValue = value ? win32::WideText(*value) : std::wstring();
-    return WritePrivateProfileStringW(win32::WideText(section).c_str(), win32::WideText(key).c_str(),
+    return WritePrivateProfileStringW(win32::WideText(section).c_str(),
+                                      win32::WideText(key).c_str(),
                                       value ? wideValue.c_str() : nullptr, file.c_str()) != FALSE;
   }
 
@@ -671,12 +670,12 @@ class Win32Env : public Env {
     // knows no program for the file's kind (Wine has none for text files) still has Notepad.
     std::wstring wide = win32::WidePath(path);
     if (wide.empty()) return false;
-    HINSTANCE started = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr,
-                                      SW_SHOWNORMAL);
+    HINSTANCE started =
+        ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(started) > 32) return true;
     std::wstring quoted = L"\"" + wide + L"\"";
-    started = ShellExecuteW(nullptr, L"open", L"notepad.exe", quoted.c_str(), nullptr,
-                            SW_SHOWNORMAL);
+    started =
+        ShellExecuteW(nullptr, L"open", L"notepad.exe", quoted.c_str(), nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(started) > 32;
   }
 

@@ -1,4 +1,5 @@
-// The seam's folder operations that both builds must answer alike: absolute paths of any length, folder paths made with all their levels, the user's special folders.
+// The seam's folder operations that both builds must answer alike: absolute paths of any length,
+// folder paths made with all their levels, the user's special folders.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -123,7 +123,7 @@ TEST(Seam, ReachesNamesTheCodePageCannotSpellAndPathsPastTheLimit) {
   platform::Env& env = platform::env();
   const std::string folders[] = {
       dir / "<U+1F338>\x82\xa8\x89\xd4\x8c\xa9",  // 🌸お花見
-      dir / "<U+20BB7>\x93\x63",                 // 𠮷田
+      dir / "<U+20BB7>\x93\x63",                  // 𠮷田
       dir / (std::string(120, 'a') + "\\" + std::string(120, 'b') + "\\" + std::string(60, 'c')),
   };
   for (const std::string& folder : folders) {

@@ -873,9 +873,8 @@ migration_check::CheckResult VerifyCategory(const std::string& category,
 // comment, and verify finds the category complete.
 TEST_F(MigrationTest, EveryNameAndLengthThatWindowsAllowsComesOver) {
   const std::string blossom = cover_ + "<U+1F338>\x82\xa8\x89\xd4\x8c\xa9\\";  // 🌸お花見
-  const std::string yoshida = cover_ + "<U+20BB7>\x93\x63\\";                 // 𠮷田
-  const std::string deep =
-      cover_ + std::string(120, 'a') + "\\" + std::string(100, 'b') + "\\";
+  const std::string yoshida = cover_ + "<U+20BB7>\x93\x63\\";                  // 𠮷田
+  const std::string deep = cover_ + std::string(120, 'a') + "\\" + std::string(100, 'b') + "\\";
   const std::string longName = std::string(180, 'p') + ".jpg";
   for (const std::string& folder : {blossom, yoshida, deep}) MakeFolders(folder);
   Picture(blossom + "\x8d\xf7.jpg");  // 桜
@@ -896,10 +895,11 @@ TEST_F(MigrationTest, EveryNameAndLengthThatWindowsAllowsComesOver) {
   ASSERT_EQ(driver.Sequence(), "question, list, question, message, question")
       << driver.Sequence(true);
   // Only what the first run's own boxes leave out is missing: the shortfall counts as before.
-  EXPECT_EQ(driver.Seen().back().text.find(Show(QV::FormatTemplate(
-                Setting("MESSAGE", "SUCCESS_SHORTFALL"), {"2", "3", "\x01"}))
-                                               .substr(0, 40)),
-            0u)
+  EXPECT_EQ(
+      driver.Seen().back().text.find(
+          Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_SHORTFALL"), {"2", "3", "\x01"}))
+              .substr(0, 40)),
+      0u)
       << driver.Seen().back().text;
 
   const std::string category = data_ + "a00002\\";
@@ -972,7 +972,8 @@ class RedirectedUserFolders {
     Set(name, folder);
   }
   void Set(const std::wstring& name, const std::wstring& folder) {
-    RegSetValueExW(key_, name.c_str(), 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+    RegSetValueExW(key_, name.c_str(), 0, REG_EXPAND_SZ,
+                   reinterpret_cast<const BYTE*>(folder.c_str()),
                    static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
   }
   HKEY key_ = nullptr;
