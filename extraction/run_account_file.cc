@@ -18,10 +18,8 @@ std::optional<std::string> AccountFolder() {
 
 bool RemoveRunAccount() {
   auto folder = AccountFolder();
-  if (!folder) return true;
-  std::string path = *folder + run_account::kFileName;
-  platform::Env& env = platform::env();
-  return env.RemoveFile(path) || !env.GetAttributes(path);
+  if (!folder) return false;
+  return platform::env().RemoveFile(*folder + run_account::kFileName);
 }
 
 void WriteRunAccount(const std::vector<std::string>& photoBoxFiles,

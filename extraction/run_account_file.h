@@ -10,8 +10,8 @@
 namespace extraction {
 
 // Removes the account of an earlier run, so that a run whose account cannot be written leaves
-// none: the program then tells the user less, but nothing that belongs to another run. False
-// when an account stays.
+// none: the program then tells the user less, but nothing that belongs to another run. True
+// when there was an account and it is gone; false when there was none, or it stays.
 bool RemoveRunAccount();
 // The account of this run: every photo-box file of the confirmed list, in order, those that
 // ExtractPhotoBox never reached included. An account that cannot be written whole is removed.

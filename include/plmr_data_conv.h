@@ -29,7 +29,8 @@ enum StartResult {
 PLMR_DATA_CONV_API int Start(const char* listFilePath);
 
 // Removes what the last Start left in the library's own folder and the caller has not taken (the
-// account of the run). 1 when nothing of it is left, 0 when a file stays.
+// account of the run). 1 when it found that and removed it, 0 when there was nothing to remove
+// (a second Clean, or one before any Start) or it could not be removed.
 PLMR_DATA_CONV_API int Clean(void);
 
 #ifdef __cplusplus

@@ -75,7 +75,7 @@ TEST_F(StartRun, CompletesWithEveryConfirmedPhotoBox) {
   EXPECT_TRUE(Exists(appData_.AccountPath()));
   EXPECT_EQ(Clean(), 1);
   EXPECT_FALSE(Exists(appData_.AccountPath()));
-  EXPECT_EQ(Clean(), 1);
+  EXPECT_EQ(Clean(), 0) << "nothing left to clean";
 }
 
 TEST_F(StartRun, CancelledListWritesNothing) {
@@ -146,7 +146,7 @@ TEST_F(StartRun, WithoutAnApplicationDataFolderTheRunStillCompletes) {
   StartWithBoxes();
   EXPECT_EQ(Start(listFile().c_str()), Completed);
   EXPECT_EQ(ReadFileBytes(listFile()), LinesOf("A") + LinesOf("B") + LinesOf("C"));
-  EXPECT_EQ(Clean(), 1);
+  EXPECT_EQ(Clean(), 0) << "no account was written";
 }
 
 // The whole road on a test installation: discovery through the registry and "PBoxList.ini",
