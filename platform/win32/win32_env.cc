@@ -215,6 +215,7 @@ std::wstring WithoutTrailingBackslash(std::wstring path) {
 // The attributes of an entry. For a reparse point the tag tells a link from an ordinary entry;
 // when it cannot be read the entry is taken for a link, which is never followed.
 std::optional<FileAttributes> AttributesOf(const std::wstring& path) {
+  if (path.empty()) return std::nullopt;  // names no file; the reason is set already
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   DWORD tag = IO_REPARSE_TAG_SYMLINK;
