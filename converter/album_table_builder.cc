@@ -120,8 +120,7 @@ AlbumTable AlbumTableBuilder::Build() const {
 // Albrix 2 reads titles in the code page: a character of the folder's name that it cannot spell
 // shows as a full-width question mark, not as the escape that stands for it in the path.
 QV_String AlbumTableBuilder::TitleOfFolder(const QV_String& folderName) {
-  std::string title =
-      platform::ReplacePathEscapes(folderName.TextOrEmpty(), platform::kUnspellableInTitle);
+  std::string title = platform::TitleOfName(folderName.TextOrEmpty());
   return QV_String(title.c_str(), static_cast<int32_t>(title.size()));
 }
 

@@ -351,7 +351,7 @@ void MigrationReport::AddRenamedAlbum(std::string& text, const std::string& boxP
   QV_String folder = StripTrailingChar(ParentPath(boxPath.c_str()).Text(), '\\');
   std::string name(folder.TextOrEmpty() + ParentPath(folder.TextOrEmpty()).Length());
   if (!platform::HoldsPathEscape(name)) return;
-  std::string title = platform::ReplacePathEscapes(name, platform::kUnspellableInTitle);
+  std::string title = platform::TitleOfName(name);
   AddBoxLine(text, texts_, "ALBUMRENAMED",
              "Its album is titled %s: Albrix 2 cannot show every character of the folder's name",
              {EscapeControls(title).c_str()});

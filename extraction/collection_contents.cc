@@ -17,8 +17,7 @@ namespace {
 std::string TitleOf(const std::string& folder) {
   std::string withoutSeparator = folder.substr(0, folder.size() - 1);
   std::string name = FileNameOf(withoutSeparator);
-  return platform::ReplacePathEscapes(name.empty() ? withoutSeparator : name,
-                                      platform::kUnspellableInTitle);
+  return platform::TitleOfName(name.empty() ? withoutSeparator : name);
 }
 
 class ContentsReader {

@@ -14,6 +14,7 @@ constexpr char32_t kMaxCodePoint = 0x10FFFF;
 constexpr char32_t kLastC1Control = 0x9F;
 // Windows reads these as the digits of COM1-3 and LPT1-3.
 constexpr char32_t kSuperscriptDigits[] = {0xB9, 0xB2, 0xB3};
+constexpr std::string_view kUnspellableInTitle = "\x81\x48";  // ？
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -59,6 +60,10 @@ std::string ReplacePathEscapes(std::string_view text, std::string_view replaceme
     at = copied - 1;
   }
   return out.append(text.substr(copied));
+}
+
+std::string TitleOfName(std::string_view name) {
+  return ReplacePathEscapes(name, kUnspellableInTitle);
 }
 
 bool HoldsPathEscape(std::string_view text) { return ReplacePathEscapes(text, "") != text; }

@@ -43,9 +43,10 @@ std::string ReplacePathEscapes(std::string_view text, std::string_view replaceme
 // Whether the text holds an escape that stands for a character.
 bool HoldsPathEscape(std::string_view text);
 
-// What a title shows in place of a character the code page cannot spell: the full-width
-// question mark "？", which reads as "a character that cannot be shown here".
-inline constexpr std::string_view kUnspellableInTitle = "\x81\x48";
+// A folder's name as a title that other programs read in the code page: each character the code
+// page cannot spell shown as the full-width question mark "？", which reads as "a character
+// that cannot be shown here".
+std::string TitleOfName(std::string_view name);
 
 }  // namespace platform
 

@@ -162,16 +162,4 @@ std::wstring DisplayText(std::string_view text) {
   return wide.empty() ? WideText(text) : wide;
 }
 
-std::string NarrowText(std::wstring_view text) {
-  if (text.empty()) return std::string();
-  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string narrow(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) {
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n,
-                        nullptr, nullptr);
-  }
-  return narrow;
-}
-
 }  // namespace platform::win32

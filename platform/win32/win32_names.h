@@ -37,10 +37,9 @@ std::wstring SystemPath(std::string_view path);
 std::string NarrowPath(std::wstring_view path);
 
 // Text that is no path (a section, a key, a value, a message) between the code page and the wide
-// functions, as the ANSI functions convert it: no escape is read or written, a lone lead byte
-// and a character the code page cannot spell become its default character.
+// functions, as the ANSI functions convert it: no escape is read, a lone lead byte becomes the
+// code page's default character.
 std::wstring WideText(std::string_view text);
-std::string NarrowText(std::wstring_view text);
 // Text to show the user, with each escape read back into its character, so that a path in a
 // message or a list shows the name the user gave the folder.
 std::wstring DisplayText(std::string_view text);
