@@ -1,25 +1,20 @@
 #include "converter/album_table_builder.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "include/carried_comment.h"
+#include "include/list_file.h"
 #include "platform/path_escape.h"
 #include "runtime/text_functions.h"
 
 namespace QV {
 namespace {
 
-constexpr char kFieldSeparator = ',';
 constexpr char kPathSeparator = '\\';
 constexpr char kOtherPathSeparator = '/';  // the system takes it for a backslash
 // A picture needs a file name and a folder name before it.
 constexpr int32_t kMinimumPathPieces = 2;
-constexpr const char kCarriedFlag[] = {carried_comment::kFlag, '\0'};
-constexpr const char kPlainFlag[] = {carried_comment::kPlainFlag, '\0'};
-constexpr int32_t kLineArrayGrowBy = 1000;
 
 // "D:": a drive, which names the album of the pictures in its root.
 bool IsDrive(const QV_String& piece) {
@@ -31,21 +26,20 @@ bool IsDrive(const QV_String& piece) {
 
 }  // namespace
 
-bool AlbumTableBuilder::AddLine(const QV_String& line) {
-  // Only the first comma ends the flag: a path may hold more.
-  StringArray fields = SplitFirst(line.Text(), kFieldSeparator);
-  if (fields.Count() != 2 || fields[0].IsAbsent() || fields[1].IsAbsent()) return false;
-  const QV_String& flag = fields[0];
-  QV_String picturePath = fields[1];
-  std::optional<QV_String> carriedComment;
-  if (flag == QV_String(kCarriedFlag)) {
-    if (!TakeCarriedComment(picturePath, carriedComment)) return false;
-  } else if (!(flag == QV_String(kPlainFlag))) {
-    unreadableComments_ = true;  // a line of another writer: whatever comment it has is lost
-    return false;
+bool AlbumTableBuilder::AddLine(std::string_view line) {
+  list_file::Line listed;
+  switch (list_file::Parse(line, listed)) {
+    case list_file::LineKind::kNoPicture:
+      return false;
+    case list_file::LineKind::kCommentLost:
+      unreadableComments_ = true;
+      return false;
+    case list_file::LineKind::kPicture:
+      break;
   }
-  // A slash separates as a backslash does; only the path, not a comment carried after it.
-  picturePath = ReplaceChar(picturePath.Text(), kOtherPathSeparator, kPathSeparator);
+  // A slash separates as a backslash does.
+  QV_String picturePath =
+      ReplaceChar(listed.picturePath.c_str(), kOtherPathSeparator, kPathSeparator);
 
   // A path that ends with a separator names a folder: it has no file name, though splitting
   // drops its empty last piece and would take the folder's name for one.
@@ -66,8 +60,9 @@ bool AlbumTableBuilder::AddLine(const QV_String& line) {
   picture.sourcePath = picturePath;
   picture.fileName = fileName;
   size_t album = AlbumFor(folder, TitleOfFolder(folderName));
-  if (carriedComment) {
-    picture.comment = *carriedComment;
+  if (listed.comment) {
+    picture.comment =
+        QV_String(listed.comment->c_str(), static_cast<int32_t>(listed.comment->size()));
     AddCommented(album, picture);
   }
   albums_[album].pictures.push_back(picture);
@@ -81,26 +76,6 @@ void AlbumTableBuilder::AddCommented(size_t album, const PictureEntry& picture) 
     albums_[earlierAlbum].pictures[index].comment = picture.comment;
   }
   places.emplace_back(album, albums_[album].pictures.size());
-}
-
-// Splits "path TAB escaped comment" into the path and the comment. A comment that does not
-// come back is a comment lost: it counts as one that could not be read.
-bool AlbumTableBuilder::TakeCarriedComment(QV_String& picturePath,
-                                           std::optional<QV_String>& comment) {
-  std::string_view text(picturePath.Text(), static_cast<size_t>(picturePath.Length()));
-  size_t separator = text.rfind(carried_comment::kSeparator);
-  std::optional<std::string> unescaped;
-  if (separator != std::string_view::npos) {
-    unescaped = carried_comment::Unescape(text.substr(separator + 1));
-  }
-  if (!unescaped) {
-    unreadableComments_ = true;
-    return false;
-  }
-  comment = QV_String(unescaped->c_str(), static_cast<int32_t>(unescaped->size()));
-  std::string path(text.substr(0, separator));
-  picturePath = QV_String(path.c_str(), static_cast<int32_t>(path.size()));
-  return true;
 }
 
 AlbumTable AlbumTableBuilder::Build() const {
@@ -130,11 +105,10 @@ size_t AlbumTableBuilder::AlbumFor(const QV_String& folder, const QV_String& tit
   return found->second;
 }
 
-AlbumTable BuildAlbumTable(const char* listText, bool* allCommentsRead) {
-  StringArray lines(kLineArrayGrowBy, kLineArrayGrowBy);
-  SplitLines(lines, listText);
+AlbumTable BuildAlbumTable(std::string_view listText, bool* allCommentsRead) {
   AlbumTableBuilder builder;
-  for (const QV_String& line : lines) builder.AddLine(line);
+  list_file::LineReader lines(listText);
+  for (std::string_view line; lines.Next(line);) builder.AddLine(line);
   if (allCommentsRead) *allCommentsRead = builder.AllCommentsRead();
   return builder.Build();
 }

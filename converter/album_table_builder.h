@@ -5,8 +5,8 @@
 #define CONVERTER_ALBUM_TABLE_BUILDER_H_
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,15 +18,14 @@ namespace QV {
 
 class AlbumTableBuilder {
  public:
-  // Takes one line "flag,picture path"; a slash in the path separates as a backslash does. A
-  // line whose path has no file name, no folder name or no drive or root before them is skipped
-  // without a word; a picture in a drive's root takes the drive ("D:") for its folder name. With
-  // flag "2" the line carries the comment after the path (include/carried_comment.h); flag "0"
-  // has none. Any other flag would hold a comment that cannot be read. Several records may name
-  // one picture (two photo boxes of one folder): each gives a line, and the last comment carried
-  // for that path is the comment of every line of it that carries one, since they are one file.
-  // False when the line was skipped.
-  bool AddLine(const QV_String& line);
+  // Takes one line of the list file, without its end (include/list_file.h); a slash in the path
+  // separates as a backslash does. A line whose path has no file name, no folder name or no
+  // drive or root before them is skipped without a word; a picture in a drive's root takes the
+  // drive ("D:") for its folder name. A line whose comment cannot be read is skipped and counts
+  // against AllCommentsRead. Several records may name one picture (two photo boxes of one
+  // folder): each gives a line, and the last comment carried for that path is the comment of
+  // every line of it that carries one, since they are one file. False when the line was skipped.
+  bool AddLine(std::string_view line);
 
   // The table of the lines taken so far. Each picture list holds exactly its pictures: a list
   // that grew a thousand pictures at a time would keep room for a thousand in every album.
@@ -41,7 +40,6 @@ class AlbumTableBuilder {
     std::vector<PictureEntry> pictures;
   };
 
-  bool TakeCarriedComment(QV_String& picturePath, std::optional<QV_String>& comment);
   // The title of the album of a folder of that name.
   static QV_String TitleOfFolder(const QV_String& folderName);
   // The place in albums_ of the folder's album, made when it is new.
@@ -57,9 +55,9 @@ class AlbumTableBuilder {
   bool unreadableComments_ = false;
 };
 
-// The album table of a whole list file's text: its lines, split as any line end splits them,
-// each taken by AddLine. *allCommentsRead, when given, tells whether every comment was read.
-AlbumTable BuildAlbumTable(const char* listText, bool* allCommentsRead = nullptr);
+// The album table of a whole list file's text, each of its lines taken by AddLine.
+// *allCommentsRead, when given, tells whether every comment was read.
+AlbumTable BuildAlbumTable(std::string_view listText, bool* allCommentsRead = nullptr);
 
 }  // namespace QV
 

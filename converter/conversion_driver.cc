@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "albumstore/category_folder.h"
 #include "albumstore/move_dir_thread.h"
@@ -10,10 +13,13 @@
 #include "converter/category_registration.h"
 #include "converter/extraction_account.h"
 #include "converter/failure_detail.h"
+#include "converter/migration_account.h"
 #include "converter/migration_history.h"
 #include "converter/migration_plan.h"
 #include "converter/migration_report.h"
+#include "converter/report_offer.h"
 #include "converter/room_check.h"
+#include "converter/run_leftovers.h"
 #include "converter/unfinished_category.h"
 #include "include/plmr_data_conv.h"
 #include "platform/env.h"
@@ -27,34 +33,6 @@ namespace QV {
 namespace {
 
 constexpr int32_t kProgressMaximum = 100;
-
-// The list file of one run, and whether it stays afterwards.
-struct ListFile {
-  QV_String path;
-  bool keep = false;
-
-  void RemoveUnlessKept() const {
-    if (!keep) RemoveFile(path.Text());
-  }
-};
-
-// A fixed path from the settings wins; it is read first, so that no temporary file is made for
-// nothing and left behind.
-ListFile ChooseListFile() {
-  ListFile list;
-  list.path = ReadSetting("SYSTEM", "TmpLogFileName");
-  if (!list.path.IsAbsent()) {
-    list.keep = true;
-    return list;
-  }
-  platform::Env& env = platform::env();
-  std::string folder = env.TempFolder();
-  if (folder.empty()) folder = kFallbackTempFolder;
-  std::optional<std::string> made = env.CreateTempFile(folder, kListFilePrefix);
-  std::string path = made ? *made : folder + kFallbackListFileName;
-  list.path = QV_String(path.c_str());
-  return list;
-}
 
 // Runs the worker under the progress window and answers its result once its thread has ended.
 // How the album conversion ended, and after a failure what it failed on and why.
@@ -135,102 +113,162 @@ QV_String Warn(const QV_String& text) {
   return text;
 }
 
+// How a phase of the run ends it, or lets it go on. A phase shows the user what it has to say
+// itself (its warning, its question); the outcome carries why nothing was migrated, for the
+// report.
+struct Outcome {
+  enum class Kind {
+    kGoesOn,
+    kCalledOff,        // by the user before anything was made: no report, as a cancel of the list
+    kNothingMigrated,  // the report says why
+  };
+  Kind kind = Kind::kGoesOn;
+  QV_String why;
+
+  static Outcome GoesOn() { return {}; }
+  static Outcome CalledOff() { return {Kind::kCalledOff, {}}; }
+  static Outcome NothingMigrated(const QV_String& why) { return {Kind::kNothingMigrated, why}; }
+};
+
+// What the phases of one run hand on to each other.
+struct Run {
+  Run(void* parent, const DestinationPaths& paths, MigrationAccount account)
+      : parent(parent), paths(paths), account(std::move(account)) {}
+
+  void* parent;  // owns the progress window, if any
+  const DestinationPaths& paths;
+  MigrationAccount account;
+  FileBuffer listFile;
+  std::string keptLines;      // the list file's lines that stay, once photo boxes are left out
+  std::string_view listText;  // the lines the run migrates
+  AlbumTable table;
+  RoomNeeded room;
+  QV_String categoryFolder;
+  int32_t categoryNumber = -1;
+  QV_String title;  // the registered category's
+};
+
+// What Start answered, and the list file it wrote.
+Outcome Extracted(Run& run, int started, const QV_String& listPath) {
+  if (started == SourceError) {
+    return Outcome::NothingMigrated(Warn(SourceErrorText(run.account.UnreadablePhotoBox())));
+  }
+  if (started == ExtractionCancelled) {
+    return Outcome::NothingMigrated(
+        ReportText("CANCELLED", "The search of the photo boxes was cancelled."));
+  }
+  // The list file is the extraction's result as much as its code: what cannot be read of it is
+  // reported as the source data that could not be read, and nothing is made from half of it.
+  if (!ReadWholeFile(listPath.Text(), run.listFile)) {
+    return Outcome::NothingMigrated(Warn(SourceErrorText({})));
+  }
+  run.listText =
+      std::string_view(run.listFile.data(), static_cast<size_t>(run.listFile.size() - 1));
+  return Outcome::GoesOn();
+}
+
+// Photo boxes migrated before into this destination are left out when the user says so: a
+// second copy of every picture is rarely what a second run is for.
+Outcome LookBack(Run& run) {
+  std::vector<std::string> leaveOut =
+      AskWhichToLeaveOut(EarlierMigrations(run.paths, run.account.PhotoBoxes()));
+  if (leaveOut.empty()) return Outcome::GoesOn();
+  // The list file carries every comment: it is copied only when some of it goes.
+  run.keptLines = run.account.LeaveOut(leaveOut, run.listText);
+  run.listText = run.keptLines;
+  if (run.account.PhotoBoxCount() == 0) {
+    ShowMessage("NOTHINGNEW");
+    return Outcome::CalledOff();
+  }
+  return Outcome::GoesOn();
+}
+
+// The albums, the room they need and the plan the user confirms, all before anything is made in
+// the destination: a disk that fills midway would cost the user the whole wait and a roll-back.
+Outcome Plan(Run& run) {
+  bool allCommentsRead = true;
+  run.table = BuildAlbumTable(run.listText, &allCommentsRead);
+  if (!allCommentsRead) return Outcome::NothingMigrated(Warn(SourceErrorText({})));
+  run.room = RoomNeededFor(run.table);
+  run.account.SetConversion(run.listText, run.table, run.room.pictures);
+  QV_String shortOfRoom = ShortOfRoom(run.room, run.paths.dataFolder.TextOrEmpty());
+  if (!shortOfRoom.IsAbsent()) return Outcome::NothingMigrated(Warn(shortOfRoom));
+  if (!ConfirmPlan(
+          PlanOf(run.table, run.room, run.account.PhotoBoxCount(), run.paths.dataFolder))) {
+    return Outcome::CalledOff();
+  }
+  return Outcome::GoesOn();
+}
+
+// After a failure the category goes, the user is told, and the record of the unfinished
+// category is closed once its folder is gone.
+Outcome TakeBack(const Run& run, const char* messageKey, const QV_String& detail) {
+  QV_String why = ReportFailure(messageKey, detail, run.categoryFolder);
+  if (!FolderExists(run.categoryFolder.Text())) CloseUnfinishedCategory(run.categoryFolder);
+  return Outcome::NothingMigrated(why);
+}
+
+// A new category folder, recorded as unfinished while the album worker fills it.
+Outcome Convert(Run& run) {
+  run.categoryFolder = CreateCategoryFolder(run.paths.dataFolder.TextOrEmpty(),
+                                            ListedCategoryNumbers(run.paths), run.categoryNumber);
+  if (run.categoryFolder.IsAbsent()) {  // the user has been told why
+    return Outcome::NothingMigrated(
+        ReportText("NOCATEGORYFOLDER", "The new category's folder could not be made."));
+  }
+  RecordUnfinishedCategory(run.categoryFolder, CategoryFilePath(run.paths));
+  Conversion conversion = ConvertAlbums(run.parent, run.table, run.categoryFolder);
+  if (conversion.result != MoveDirThread::kDone) {
+    return TakeBack(run, FailureMessageKey(conversion.result), conversion.failureDetail);
+  }
+  return Outcome::GoesOn();
+}
+
+// Albums the destination does not list cannot be found: a category that cannot be registered is
+// taken back like one that could not be made. The record of the unfinished category is closed,
+// and the migration recorded, as soon as the category is listed, before any message: a session
+// that ends while one is up must leave neither a record of a category that is registered nor a
+// migration unrecorded.
+Outcome Register(Run& run) {
+  auto listed = [&run] {
+    CloseUnfinishedCategory(run.categoryFolder);
+    RecordMigration(run.paths, run.categoryNumber, run.account.PhotoBoxes());
+  };
+  if (!RegisterCategory(run.paths, run.categoryNumber, &run.title, listed)) {
+    return TakeBack(run, kRegistrationFailedKey, QV_String());
+  }
+  return Outcome::GoesOn();
+}
+
 }  // namespace
 
 bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrary& library) {
   RemoveUnfinishedCategory(CategoryFilePath(paths));
-  ListFile list = ChooseListFile();
+  RunLeftovers leftovers(library, ChooseListFile());
+  int started = library.Start(leftovers.ListPath().Text());
+  if (started == ListCancelled)
+    return false;  // nothing was extracted, so there is nothing to clean
+  leftovers.ExtractionBegan();
 
-  int started = library.Start(list.path.Text());
-  if (started == ListCancelled) {  // nothing was extracted, so there is nothing to clean
-    list.RemoveUnlessKept();
-    return false;
+  Run run(parent, paths, MigrationAccount(TakeExtractionAccount()));
+  Outcome outcome = Extracted(run, started, leftovers.ListPath());
+  for (Outcome (*phase)(Run&) : {LookBack, Plan, Convert, Register}) {
+    if (outcome.kind != Outcome::Kind::kGoesOn) break;
+    outcome = phase(run);
   }
-  MigrationReport report(TakeExtractionAccount());
-  // Every way out from here goes through Clean, which removes what the library left in its own
-  // folder. A run the user called off before anything was made ends as a cancel of the list
-  // does, without a report; any other says in its report why nothing was migrated.
-  auto calledOff = [&] {
-    library.Clean();
-    list.RemoveUnlessKept();
-    return false;
-  };
-  auto earlyExit = [&](const QV_String& why) {
-    report.WriteNothingMigrated(why);
-    return calledOff();
-  };
-  if (started == SourceError) return earlyExit(Warn(SourceErrorText(report.UnreadablePhotoBox())));
-  if (started == ExtractionCancelled) {
-    return earlyExit(ReportText("CANCELLED", "The search of the photo boxes was cancelled."));
-  }
+  leftovers.Remove();
 
-  // The list file is the extraction's result as much as its code: what cannot be read of it is
-  // reported as the source data that could not be read, and nothing is made from half of it.
-  FileBuffer listFile;
-  if (!ReadWholeFile(list.path.Text(), listFile)) return earlyExit(Warn(SourceErrorText({})));
-  // Photo boxes migrated before into this destination are left out when the user says so: a
-  // second copy of every picture is rarely what a second run is for.
-  std::vector<std::string> leaveOut =
-      AskWhichToLeaveOut(EarlierMigrations(paths, report.PhotoBoxes()));
-  // The list file carries every comment: it is copied only when some of it goes.
-  std::string keptLines;
-  const char* listText = listFile.data();
-  if (!leaveOut.empty()) {
-    keptLines = report.LeaveOut(leaveOut, listText);
-    listText = keptLines.c_str();
-    if (report.PhotoBoxCount() == 0) {
-      ShowMessage("NOTHINGNEW");
-      return calledOff();
-    }
+  MigrationReport report(run.account);
+  switch (outcome.kind) {
+    case Outcome::Kind::kCalledOff:
+      return false;
+    case Outcome::Kind::kNothingMigrated:
+      report.WriteNothingMigrated(outcome.why);
+      return false;
+    case Outcome::Kind::kGoesOn:
+      break;
   }
-  bool allCommentsRead = true;
-  AlbumTable table = BuildAlbumTable(listText, &allCommentsRead);
-  if (!allCommentsRead) return earlyExit(Warn(SourceErrorText({})));
-  // Asked before anything is made in the destination: a disk that fills midway would cost the
-  // user the whole wait and a roll-back.
-  RoomNeeded room = RoomNeededFor(table);
-  report.SetConversion(listText, table, room.pictures);
-  QV_String shortOfRoom = ShortOfRoom(room, paths.dataFolder.TextOrEmpty());
-  if (!shortOfRoom.IsAbsent()) return earlyExit(Warn(shortOfRoom));
-  if (!ConfirmPlan(PlanOf(table, room, report.PhotoBoxCount(), paths.dataFolder))) {
-    return calledOff();
-  }
-  int32_t categoryNumber = -1;
-  QV_String categoryFolder = CreateCategoryFolder(paths.dataFolder.TextOrEmpty(),
-                                                  ListedCategoryNumbers(paths), categoryNumber);
-  if (categoryFolder.IsAbsent()) {  // the user has been told why
-    return earlyExit(
-        ReportText("NOCATEGORYFOLDER", "The new category's folder could not be made."));
-  }
-
-  RecordUnfinishedCategory(categoryFolder, CategoryFilePath(paths));
-  Conversion conversion = ConvertAlbums(parent, table, categoryFolder);
-  const char* failure =
-      conversion.result == MoveDirThread::kDone ? nullptr : FailureMessageKey(conversion.result);
-  // Albums the destination does not list cannot be found: a category that cannot be registered
-  // is taken back like one that could not be made.
-  QV_String title;
-  // The record of the unfinished category is closed, and the migration recorded, as soon as the
-  // category is listed, before any message: a session that ends while one is up must leave
-  // neither a record of a category that is registered nor a migration unrecorded.
-  auto closeRecord = [&] { CloseUnfinishedCategory(categoryFolder); };
-  auto registered = [&] {
-    closeRecord();
-    RecordMigration(paths, categoryNumber, report.PhotoBoxes());
-  };
-  if (failure == nullptr && !RegisterCategory(paths, categoryNumber, &title, registered)) {
-    failure = kRegistrationFailedKey;
-  }
-  QV_String why;
-  if (failure != nullptr) why = ReportFailure(failure, conversion.failureDetail, categoryFolder);
-  if (failure != nullptr && !FolderExists(categoryFolder.Text())) closeRecord();
-  library.Clean();
-  list.RemoveUnlessKept();
-  if (failure != nullptr) {
-    report.WriteNothingMigrated(why);
-    return false;
-  }
-  report.ShowWhatWasLeft(report.WriteMigrated(title));
+  ShowWhatWasLeft(run.account, report.WriteMigrated(run.title));
   return true;
 }
 

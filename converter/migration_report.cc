@@ -5,7 +5,6 @@
 #include <ctime>
 #include <string_view>
 
-#include "albumstore/comment_sharing.h"
 #include "platform/env.h"
 #include "platform/path_escape.h"
 #include "runtime/messages.h"
@@ -51,13 +50,6 @@ void AddBoxLine(std::string& text, ReportTexts& texts, const char* key, const ch
 }
 
 std::string Number(uint64_t value) { return std::to_string(value); }
-
-// The picture path of a list line: after the flag and its comma, up to a carried comment.
-std::string PictureOfLine(std::string_view line) {
-  if (line.size() < 2) return std::string();
-  line.remove_prefix(2);
-  return std::string(line.substr(0, line.find('\t')));
-}
 
 const char* LeftReasonKey(run_account::LeftReason reason) {
   return reason == run_account::LeftReason::kNameRefused ? "REASON_NAMEREFUSED"
@@ -115,12 +107,6 @@ QV_String WriteNewReport(const std::string& text) {
   return QV_String();
 }
 
-// A message of section "MESSAGE", or the fallback where the settings file has none.
-QV_String MessageOr(const char* key, const char* fallback) {
-  QV_String text = ReadSetting("MESSAGE", key);
-  return text.IsAbsent() ? QV_String(fallback) : text;
-}
-
 }  // namespace
 
 QV_String ReportText(const char* key, const char* fallback) {
@@ -132,103 +118,6 @@ const QV_String& ReportTexts::Get(const char* key, const char* fallback) {
   auto found = texts_.find(key);
   if (found == texts_.end()) found = texts_.emplace(key, ReportText(key, fallback)).first;
   return found->second;
-}
-
-MigrationReport::MigrationReport(std::optional<std::vector<run_account::Box>> account)
-    : account_(std::move(account)) {}
-
-QV_String MigrationReport::UnreadablePhotoBox() const {
-  if (account_) {
-    for (const run_account::Box& box : *account_) {
-      if (box.state == run_account::BoxState::kUnreadable) return QV_String(box.path.c_str());
-    }
-  }
-  return QV_String();
-}
-
-std::optional<uint64_t> MigrationReport::PhotoBoxCount() const {
-  if (!account_) return std::nullopt;
-  return account_->size();
-}
-
-std::vector<std::string> MigrationReport::PhotoBoxes() const {
-  std::vector<std::string> boxes;
-  if (account_) {
-    for (const run_account::Box& box : *account_) boxes.push_back(box.path);
-  }
-  return boxes;
-}
-
-std::string MigrationReport::LeaveOut(const std::vector<std::string>& boxes,
-                                      std::string_view listText) {
-  if (!account_) return std::string(listText);
-  std::string kept;
-  std::vector<run_account::Box> staying;
-  for (run_account::Box& box : *account_) {
-    bool out = std::find(boxes.begin(), boxes.end(), box.path) != boxes.end();
-    // A box's lines are consecutive in the list file, in the account's order.
-    for (size_t i = 0; i < box.lines && !listText.empty(); ++i) {
-      size_t end = listText.find(kLineEnd);
-      size_t length = end == std::string_view::npos ? listText.size() : end + 2;
-      if (!out) kept.append(listText.substr(0, length));
-      listText.remove_prefix(length);
-    }
-    if (out) {
-      leftOut_.push_back(box.path);
-    } else {
-      staying.push_back(std::move(box));
-    }
-  }
-  kept.append(listText);
-  account_ = std::move(staying);
-  return kept;
-}
-
-void MigrationReport::SetConversion(const char* listText, const AlbumTable& table,
-                                    uint64_t pictureBytes) {
-  std::string_view rest(listText);
-  while (!rest.empty()) {
-    size_t end = rest.find(kLineEnd);
-    linePictures_.push_back(PictureOfLine(rest.substr(0, end)));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 2);
-  }
-  albums_ = table.Count();
-  bytes_ = pictureBytes;
-  for (const AlbumEntry& album : table) {
-    pictures_ += album.pictures.Count();
-    for (const PictureEntry& picture : album.pictures) {
-      bool comment = !picture.comment.IsAbsent() && picture.comment.Length() > 0;
-      comments_ += comment;
-      fates_[picture.sourcePath.TextOrEmpty()].comment = comment;
-    }
-    for (int32_t i : CommentsGivenWay(album)) {
-      PictureFate& fate = fates_[album.pictures[i].sourcePath.TextOrEmpty()];
-      fate.commentGivenWay = true;
-      fate.givenWayText = album.pictures[i].comment.TextOrEmpty();
-      ++commentsGivenWay_;
-    }
-  }
-  comments_ -= commentsGivenWay_;
-}
-
-int MigrationReport::PicturesLeft() const {
-  int left = 0;
-  if (account_) {
-    for (const run_account::Box& box : *account_) left += static_cast<int>(box.left.size());
-  }
-  return left;
-}
-
-// The comments the album store could not keep, and those of the records whose picture did not
-// come over: both are lost to the albums.
-int MigrationReport::CommentsLeft() const {
-  int left = commentsGivenWay_;
-  if (account_) {
-    for (const run_account::Box& box : *account_) {
-      for (const run_account::LeftRecord& record : box.left) left += !record.comment.empty();
-    }
-  }
-  return left;
 }
 
 QV_String MigrationReport::WriteMigrated(const QV_String& categoryTitle) const {
@@ -248,44 +137,6 @@ QV_String MigrationReport::WriteNothingMigrated(const QV_String& why) const {
   return WriteNewReport(Text(false, outcome));
 }
 
-void MigrationReport::ShowWhatWasLeft(const QV_String& reportPath) const {
-  QV_String where = reportPath.IsAbsent()
-                        ? MessageOr("ERR_REPORTNOTWRITTEN", "(the report could not be written)")
-                        : reportPath;
-  if (!account_) {
-    // Nothing is known of what the photo boxes held beyond what came over: the user learns
-    // that it could not be checked, rather than nothing.
-    OfferReport(FormatTemplate(MessageOr("SUCCESS_ACCOUNTUNKNOWN",
-                                         "Whether everything of the photo boxes came over could "
-                                         "not be checked. The report:\n%s"),
-                               where.TextOrEmpty()),
-                reportPath);
-    return;
-  }
-  if (PicturesLeft() == 0 && CommentsLeft() == 0) return;
-  std::string pictures = GroupedNumber(PicturesLeft()), comments = GroupedNumber(CommentsLeft());
-  QV_String pattern = MessageOr("SUCCESS_SHORTFALL",
-                                "Pictures that did not come over: %s. Comments that did not "
-                                "come over: %s.\nWhich, and why, is written in:\n%s");
-  OfferReport(FormatTemplate(pattern, {pictures.c_str(), comments.c_str(), where.TextOrEmpty()}),
-              reportPath);
-}
-
-// The message, and when the report was written the question whether to open it now: the user
-// need not go and find it. A settings file without the question shows the message alone.
-void MigrationReport::OfferReport(const QV_String& message, const QV_String& reportPath) {
-  QV_String question = ReadSetting("MESSAGE", "OFFERREPORT");
-  if (reportPath.IsAbsent() || question.IsAbsent()) return ShowPlain(message);
-  QV_String text = message;
-  text.Append("\n\n");
-  text.Append(question);
-  if (!AskYesNo(text)) return;
-  if (platform::env().OpenDocument(reportPath.Text())) return;
-  ShowWarning(FormatTemplate(
-      MessageOr("ERR_REPORTNOTOPENED", "The report could not be opened. Open it in Notepad:\n%s"),
-      reportPath.Text()));
-}
-
 // A run that migrated nothing says that and why, and no more: there is nothing of it to look for
 // in the albums. One that migrated says first, in a few lines, whether anything did not come
 // over and what to do then, and below that what came over of each photo box.
@@ -295,7 +146,7 @@ std::string MigrationReport::Text(bool migrated, const std::string& outcome) con
   AddLine(text, texts_, "DATE", "Date: %s", {LocalTime("%Y-%m-%d %H:%M:%S").c_str()});
   text += outcome;
   if (!migrated) return text;
-  if (!account_) {
+  if (!account_.Boxes()) {
     text += kLineEnd;
     AddLine(text, texts_, "NOACCOUNT", "What each photo box held is not known.");
     return text;
@@ -303,26 +154,27 @@ std::string MigrationReport::Text(bool migrated, const std::string& outcome) con
   AddSummary(text);
   text += kLineEnd;
   size_t firstLine = 0;
-  for (const run_account::Box& box : *account_) {
+  for (const run_account::Box& box : *account_.Boxes()) {
     AddBox(text, box, firstLine);
     firstLine += box.lines;
   }
-  for (const std::string& box : leftOut_) {
+  for (const std::string& box : account_.LeftOut()) {
     AddLine(text, texts_, "LEFTOUT", "Photo box left out, as it was migrated before: %s",
             {EscapeControls(box).c_str()});
   }
-  if (!leftOut_.empty()) text += kLineEnd;
+  if (!account_.LeftOut().empty()) text += kLineEnd;
   return text;
 }
 
 void MigrationReport::AddSummary(std::string& text) const {
-  if (PicturesLeft() == 0 && CommentsLeft() == 0) {
+  if (account_.PicturesLeft() == 0 && account_.CommentsLeft() == 0) {
     AddLine(text, texts_, "SUMMARYALL", "Every picture and comment of the photo boxes came over.");
     return;
   }
   AddLine(text, texts_, "SUMMARYLEFT",
           "Not migrated: %s pictures and %s comments, each named below with the reason.",
-          {GroupedNumber(PicturesLeft()).c_str(), GroupedNumber(CommentsLeft()).c_str()});
+          {GroupedNumber(account_.PicturesLeft()).c_str(),
+           GroupedNumber(account_.CommentsLeft()).c_str()});
   AddLine(text, texts_, "NEXTSTEP",
           "What to do: a picture whose file is missing can be added in the album store by hand "
           "once found; a comment quoted below can be copied into its picture by hand.");
@@ -365,14 +217,15 @@ void MigrationReport::AddBox(std::string& text, const run_account::Box& box,
   // A record name is the picture's path after the photo box's folder.
   size_t folderLength = box.path.find_last_of('\\') + 1;
   int pictures = 0, comments = 0;
-  std::vector<std::pair<std::string, const PictureFate*>> givenWay;
-  for (size_t i = firstLine; i < firstLine + box.lines && i < linePictures_.size(); ++i) {
+  std::vector<std::pair<std::string, const MigrationAccount::PictureFate*>> givenWay;
+  const std::vector<std::string>& linePictures = account_.LinePictures();
+  for (size_t i = firstLine; i < firstLine + box.lines && i < linePictures.size(); ++i) {
     ++pictures;
-    auto fate = fates_.find(linePictures_[i]);
-    if (fate == fates_.end() || !fate->second.comment) continue;
-    if (fate->second.commentGivenWay) {
-      givenWay.emplace_back(
-          linePictures_[i].substr(std::min(folderLength, linePictures_[i].size())), &fate->second);
+    const MigrationAccount::PictureFate* fate = account_.FateOf(linePictures[i]);
+    if (fate == nullptr || !fate->comment) continue;
+    if (fate->commentGivenWay) {
+      givenWay.emplace_back(linePictures[i].substr(std::min(folderLength, linePictures[i].size())),
+                            fate);
     } else {
       ++comments;
     }
@@ -399,8 +252,10 @@ void MigrationReport::AddBox(std::string& text, const run_account::Box& box,
 
 void MigrationReport::AddTotals(std::string& text, const std::string& categoryTitle) const {
   AddLine(text, texts_, "TOTALS", "In all: %s albums, %s pictures, %s comments, %s",
-          {GroupedNumber(albums_).c_str(), GroupedNumber(pictures_).c_str(),
-           GroupedNumber(comments_).c_str(), SizeInUnits(bytes_).c_str()});
+          {GroupedNumber(account_.totals().albums).c_str(),
+           GroupedNumber(account_.totals().pictures).c_str(),
+           GroupedNumber(account_.totals().comments).c_str(),
+           SizeInUnits(account_.totals().bytes).c_str()});
   AddLine(text, texts_, "CATEGORY", "New category: %s", {categoryTitle.c_str()});
 }
 

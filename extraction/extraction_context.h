@@ -32,7 +32,7 @@ class ExtractionContext {
 
   std::vector<std::string> photoBoxFiles;    // in their full form (FullPath), in processing order
   std::vector<std::string> photoBoxFolders;  // in their full form (FullFolderPath)
-  std::vector<std::string> listLines;        // each ends with CR LF
+  std::vector<std::string> listLines;        // lines of the list file (include/list_file.h)
   // One entry per photo-box file that ExtractPhotoBox was given, in that order.
   std::vector<run_account::Box> account;
 

@@ -12,6 +12,7 @@
 #include "converter/album_table_builder.h"
 #include "fuzz/fuzz_folder.h"
 #include "include/carried_comment.h"
+#include "include/list_file.h"
 #include "runtime/text_functions.h"
 
 namespace {
@@ -25,13 +26,11 @@ bool EndsWith(std::string_view text, std::string_view end) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The driver reads the file into a buffer with a terminating zero.
   std::string text(reinterpret_cast<const char*>(data), size);
-  QV::StringArray lines(1000, 1000);
-  QV::SplitLines(lines, text.c_str());
   QV::AlbumTableBuilder builder;
   int32_t taken = 0;
-  for (const QV::QV_String& line : lines) taken += builder.AddLine(line) ? 1 : 0;
+  list_file::LineReader lines(text);
+  for (std::string_view line; lines.Next(line);) taken += builder.AddLine(line) ? 1 : 0;
   AlbumTable table = builder.Build();
 
   int32_t pictures = 0;

@@ -25,6 +25,7 @@
 
 #include "converter/conversion_driver.h"
 #include "converter/extraction_library.h"
+#include "converter/run_leftovers.h"
 #include "extraction/extraction_context.h"
 #include "fuzz/fuzz_folder.h"
 #include "fuzz/recording_file_system.h"

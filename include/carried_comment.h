@@ -1,13 +1,10 @@
-// A comment carried in the list file: every picture's comment travels in the picture's own line,
-// so that nothing is ever written beside the user's photo boxes.
-//
-// A picture with a comment:     2,<full path of the picture> TAB <comment, escaped> CR LF
-// A picture without a comment:  0,<full path of the picture> CR LF
+// The escape of a comment carried in a line of text (the list file, include/list_file.h, and the
+// run's account, include/run_account.h): every picture's comment travels in a line, so that
+// nothing is ever written beside the user's photo boxes.
 //
 // The escape works byte by byte, so that a double-byte character whose trail byte is 0x5C comes
 // back exactly: a backslash becomes "\\", CR "\r", LF "\n", TAB "\t". No raw CR, LF or TAB is
-// left to end the line or to be taken for the separator, and a Windows path holds none of them.
-// Both the library that writes the list file and the program that reads it include this header.
+// left to end the line or to be taken for a separator.
 #ifndef INCLUDE_CARRIED_COMMENT_H_
 #define INCLUDE_CARRIED_COMMENT_H_
 
@@ -16,10 +13,6 @@
 #include <string_view>
 
 namespace carried_comment {
-
-inline constexpr char kFlag = '2';
-inline constexpr char kPlainFlag = '0';
-inline constexpr char kSeparator = '\t';
 
 inline std::string Escape(std::string_view comment) {
   std::string out;

@@ -74,7 +74,7 @@ TEST(AlbumTableBuilder, LineRules) {
   };
   for (const Case& c : cases) {
     AlbumTableBuilder builder;
-    EXPECT_EQ(builder.AddLine(QV_String(c.line.c_str())), !c.row.empty()) << c.line;
+    EXPECT_EQ(builder.AddLine(c.line), !c.row.empty()) << c.line;
     std::vector<std::string> expected;
     if (!c.row.empty()) expected.push_back(c.row);
     EXPECT_EQ(Describe(builder.Build()), expected) << c.line;
@@ -87,12 +87,23 @@ TEST(AlbumTableBuilder, ACommentThatCannotBeReadIsNoticed) {
   for (const char* line : {"1,C:\\Box\\p.jpg", "01,C:\\Box\\p.jpg", "2,C:\\Box\\p.jpg",
                            "2,C:\\Box\\p.jpg\tbad \\q escape"}) {
     AlbumTableBuilder builder;
-    EXPECT_FALSE(builder.AddLine(QV_String(line))) << line;
+    EXPECT_FALSE(builder.AddLine(line)) << line;
     EXPECT_FALSE(builder.AllCommentsRead()) << line;
   }
   AlbumTableBuilder builder;
-  EXPECT_TRUE(builder.AddLine(QV_String("2,C:\\Box\\p.jpg\tfine")));
+  EXPECT_TRUE(builder.AddLine("2,C:\\Box\\p.jpg\tfine"));
   EXPECT_TRUE(builder.AllCommentsRead());
+}
+
+// A comment cut in the middle of a character ends in a lone lead byte: the line's CR is no trail
+// byte of it, and the next line is a picture of its own.
+TEST(AlbumTableBuilder, ACommentEndingInALoneLeadByteKeepsItAndTheLineEnd) {
+  bool allCommentsRead = false;
+  AlbumTable table =
+      QV::BuildAlbumTable("2,C:\\Box\\a.jpg\tcut \x82\r\n0,C:\\Box\\b.jpg\r\n", &allCommentsRead);
+  EXPECT_TRUE(allCommentsRead);
+  EXPECT_EQ(Describe(table), (std::vector<std::string>{"Box|C:\\Box\\|a.jpg|cut \x82",
+                                                       "Box|C:\\Box\\|b.jpg|<absent>"}));
 }
 
 // Two records of one picture (two photo boxes of one folder) name one file: the later comment is
@@ -102,7 +113,7 @@ TEST(AlbumTableBuilder, TheLastCommentOfOnePictureIsItsComment) {
   AlbumTableBuilder builder;
   for (const char* line : {"2,C:\\Box\\a.jpg\tfirst", "0,C:\\Box\\a.jpg", "2,C:\\Box\\A.JPG\tcase",
                            "2,C:\\Box\\a.jpg\tlast"}) {
-    EXPECT_TRUE(builder.AddLine(QV_String(line))) << line;
+    EXPECT_TRUE(builder.AddLine(line)) << line;
   }
   EXPECT_EQ(Describe(builder.Build()),
             (std::vector<std::string>{"Box|C:\\Box\\|a.jpg|last", "Box|C:\\Box\\|a.jpg|<absent>",
@@ -113,7 +124,7 @@ TEST(AlbumTableBuilder, GroupsByFolderInOrderOfFirstAppearance) {
   AlbumTableBuilder builder;
   for (const char* line : {"0,C:\\B\\1.jpg", "0,C:\\A\\2.jpg", "0,C:\\B\\3.jpg", "0,C:\\b\\4.jpg",
                            "0,D:\\X\\A\\5.jpg"}) {
-    builder.AddLine(QV_String(line));
+    builder.AddLine(line);
   }
   EXPECT_EQ(Describe(builder.Build()),
             (std::vector<std::string>{"B|C:\\B\\|1.jpg|<absent>", "B|C:\\B\\|3.jpg|<absent>",
@@ -131,7 +142,7 @@ TEST(AlbumTableBuilder, InterleavedFoldersKeepTheirOrderAndExactRoom) {
     for (int f = 0; f < kFolders; ++f) {
       char line[64];
       std::snprintf(line, sizeof line, "0,C:\\Photos\\F%05d\\P%02d.jpg", f, p);
-      builder.AddLine(QV_String(line));
+      builder.AddLine(line);
     }
   }
   AlbumTable table = builder.Build();

@@ -1,8 +1,6 @@
 // One photo-box file read into list lines: the lines byte for byte, each comment carried in its
 // picture's line, the records that give none, record names that would lead out of the folder,
 // and nothing written beside the photo box.
-#include "extraction/list_lines.h"
-
 #include <gtest/gtest.h>
 
 #include "extraction/extraction_context.h"

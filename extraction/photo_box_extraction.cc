@@ -1,23 +1,12 @@
-#include "extraction/list_lines.h"
-
+// Reads one photo-box file into list lines and the run's account.
 #include "extraction/extraction_context.h"
 #include "extraction/path_helpers.h"
 #include "extraction/picture_records.h"
 #include "extraction/record_name.h"
-#include "include/carried_comment.h"
+#include "include/list_file.h"
 #include "include/run_account.h"
 
 namespace extraction {
-
-std::string PlainLine(const std::string& photoBoxFolder, const std::string& recordName) {
-  return std::string{carried_comment::kPlainFlag, ','} + photoBoxFolder + recordName + "\r\n";
-}
-
-std::string CommentedLine(const std::string& photoBoxFolder, const std::string& recordName,
-                          const std::string& comment) {
-  return std::string{carried_comment::kFlag, ','} + photoBoxFolder + recordName +
-         carried_comment::kSeparator + carried_comment::Escape(comment) + "\r\n";
-}
 
 namespace {
 
@@ -45,8 +34,8 @@ void TakeRecord(const PictureRecord& record, const std::string& folder,
     return leave(run_account::LeftReason::kNameRefused);
   }
   if (!IsPictureThere(folder + name)) return leave(run_account::LeftReason::kPictureFileMissing);
-  lines.push_back(record.hasText ? CommentedLine(folder, name, record.text)
-                                 : PlainLine(folder, name));
+  lines.push_back(record.hasText ? list_file::Format(folder + name, record.text)
+                                 : list_file::Format(folder + name));
   ++account.lines;
 }
 

@@ -1,0 +1,117 @@
+#include "converter/migration_account.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "albumstore/comment_sharing.h"
+#include "include/list_file.h"
+
+namespace QV {
+namespace {
+
+// The picture path of a list line; empty for a line that names none.
+std::string PictureOfLine(std::string_view line) {
+  list_file::Line listed;
+  if (list_file::Parse(line, listed) != list_file::LineKind::kPicture) return std::string();
+  return std::move(listed.picturePath);
+}
+
+}  // namespace
+
+MigrationAccount::MigrationAccount(std::optional<std::vector<run_account::Box>> boxes)
+    : boxes_(std::move(boxes)) {}
+
+QV_String MigrationAccount::UnreadablePhotoBox() const {
+  if (boxes_) {
+    for (const run_account::Box& box : *boxes_) {
+      if (box.state == run_account::BoxState::kUnreadable) return QV_String(box.path.c_str());
+    }
+  }
+  return QV_String();
+}
+
+std::optional<uint64_t> MigrationAccount::PhotoBoxCount() const {
+  if (!boxes_) return std::nullopt;
+  return boxes_->size();
+}
+
+std::vector<std::string> MigrationAccount::PhotoBoxes() const {
+  std::vector<std::string> paths;
+  if (boxes_) {
+    for (const run_account::Box& box : *boxes_) paths.push_back(box.path);
+  }
+  return paths;
+}
+
+std::string MigrationAccount::LeaveOut(const std::vector<std::string>& photoBoxes,
+                                       std::string_view listText) {
+  if (!boxes_) return std::string(listText);
+  std::string kept;
+  list_file::LineReader lines(listText);
+  std::vector<run_account::Box> staying;
+  for (run_account::Box& box : *boxes_) {
+    bool out = std::find(photoBoxes.begin(), photoBoxes.end(), box.path) != photoBoxes.end();
+    // A box's lines are consecutive in the list file, in the account's order.
+    size_t from = lines.Offset();
+    std::string_view line;
+    for (size_t i = 0; i < box.lines; ++i) lines.Next(line);
+    if (out) {
+      leftOut_.push_back(box.path);
+    } else {
+      kept.append(listText.substr(from, lines.Offset() - from));
+      staying.push_back(std::move(box));
+    }
+  }
+  kept.append(listText.substr(lines.Offset()));
+  boxes_ = std::move(staying);
+  return kept;
+}
+
+void MigrationAccount::SetConversion(std::string_view listText, const AlbumTable& table,
+                                     uint64_t pictureBytes) {
+  list_file::LineReader lines(listText);
+  for (std::string_view line; lines.Next(line);) linePictures_.push_back(PictureOfLine(line));
+  totals_.albums = table.Count();
+  totals_.bytes = pictureBytes;
+  for (const AlbumEntry& album : table) {
+    totals_.pictures += album.pictures.Count();
+    for (const PictureEntry& picture : album.pictures) {
+      bool comment = !picture.comment.IsAbsent() && picture.comment.Length() > 0;
+      totals_.comments += comment;
+      fates_[picture.sourcePath.TextOrEmpty()].comment = comment;
+    }
+    for (int32_t i : CommentsGivenWay(album)) {
+      PictureFate& fate = fates_[album.pictures[i].sourcePath.TextOrEmpty()];
+      fate.commentGivenWay = true;
+      fate.givenWayText = album.pictures[i].comment.TextOrEmpty();
+      ++commentsGivenWay_;
+    }
+  }
+  totals_.comments -= commentsGivenWay_;
+}
+
+int MigrationAccount::PicturesLeft() const {
+  int left = 0;
+  if (boxes_) {
+    for (const run_account::Box& box : *boxes_) left += static_cast<int>(box.left.size());
+  }
+  return left;
+}
+
+int MigrationAccount::CommentsLeft() const {
+  int left = commentsGivenWay_;
+  if (boxes_) {
+    for (const run_account::Box& box : *boxes_) {
+      for (const run_account::LeftRecord& record : box.left) left += !record.comment.empty();
+    }
+  }
+  return left;
+}
+
+const MigrationAccount::PictureFate* MigrationAccount::FateOf(
+    const std::string& picturePath) const {
+  auto found = fates_.find(picturePath);
+  return found == fates_.end() ? nullptr : &found->second;
+}
+
+}  // namespace QV

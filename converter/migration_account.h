@@ -1,0 +1,80 @@
+// The account of one run: what the extraction says of each confirmed photo box (the list lines
+// it gave, and each record that gave none with the reason), the photo boxes the run leaves out as
+// migrated before, and what became of each listed picture in the album conversion. The report is
+// written from it, and the messages at the end count from it.
+#ifndef CONVERTER_MIGRATION_ACCOUNT_H_
+#define CONVERTER_MIGRATION_ACCOUNT_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "albumstore/album_table.h"
+#include "include/run_account.h"
+#include "runtime/qv_string.h"
+
+namespace QV {
+
+class MigrationAccount {
+ public:
+  // What became of one picture of the album table.
+  struct PictureFate {
+    bool comment = false;          // it has a comment to carry
+    bool commentGivenWay = false;  // the album store cannot keep that comment
+    std::string givenWayText;      // which, then, to quote
+  };
+  // What the album conversion is given, in all.
+  struct Totals {
+    int32_t albums = 0, pictures = 0, comments = 0;  // comments the album store keeps
+    uint64_t bytes = 0;
+  };
+
+  // The extraction's account of the run; without one only the totals are known.
+  explicit MigrationAccount(std::optional<std::vector<run_account::Box>> boxes);
+
+  // The photo box that could not be opened; absent when the account names none.
+  QV_String UnreadablePhotoBox() const;
+  // The number of confirmed photo boxes; none without the extraction's account.
+  std::optional<uint64_t> PhotoBoxCount() const;
+  // The confirmed photo-box files, in processing order; none without the extraction's account.
+  std::vector<std::string> PhotoBoxes() const;
+  // Leaves these photo boxes out of the run, which the account then names as left out; answers
+  // the list file's text without their lines.
+  std::string LeaveOut(const std::vector<std::string>& photoBoxes, std::string_view listText);
+
+  // What the album conversion is given: the list file's text, the album table made of it and
+  // the pictures' bytes.
+  void SetConversion(std::string_view listText, const AlbumTable& table, uint64_t pictureBytes);
+
+  // Of the photo boxes that stay, once they are migrated: the records whose picture did not come
+  // over, and the comments that did not (the album store could not keep them, or their record's
+  // picture did not come over).
+  int PicturesLeft() const;
+  int CommentsLeft() const;
+
+  // The photo boxes that stay, in processing order; none without the extraction's account.
+  const std::optional<std::vector<run_account::Box>>& Boxes() const { return boxes_; }
+  // The photo boxes left out as migrated before.
+  const std::vector<std::string>& LeftOut() const { return leftOut_; }
+  // The picture path of each list line the conversion was given, in order; empty for a line that
+  // names none. A box's lines are consecutive, in the order of Boxes().
+  const std::vector<std::string>& LinePictures() const { return linePictures_; }
+  // What became of the picture of that path; none for a path the album table does not hold.
+  const PictureFate* FateOf(const std::string& picturePath) const;
+  const Totals& totals() const { return totals_; }
+
+ private:
+  std::optional<std::vector<run_account::Box>> boxes_;
+  std::vector<std::string> leftOut_;
+  std::vector<std::string> linePictures_;
+  std::unordered_map<std::string, PictureFate> fates_;  // by picture path
+  Totals totals_;
+  int32_t commentsGivenWay_ = 0;
+};
+
+}  // namespace QV
+
+#endif  // CONVERTER_MIGRATION_ACCOUNT_H_

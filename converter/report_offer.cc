@@ -1,0 +1,61 @@
+#include "converter/report_offer.h"
+
+#include <string>
+
+#include "platform/env.h"
+#include "runtime/messages.h"
+#include "runtime/quantities.h"
+#include "runtime/settings.h"
+#include "runtime/text_functions.h"
+
+namespace QV {
+namespace {
+
+// A message of section "MESSAGE", or the fallback where the settings file has none.
+QV_String MessageOr(const char* key, const char* fallback) {
+  QV_String text = ReadSetting("MESSAGE", key);
+  return text.IsAbsent() ? QV_String(fallback) : text;
+}
+
+// The message, and when the report was written the question whether to open it now. A settings
+// file without the question shows the message alone.
+void OfferReport(const QV_String& message, const QV_String& reportPath) {
+  QV_String question = ReadSetting("MESSAGE", "OFFERREPORT");
+  if (reportPath.IsAbsent() || question.IsAbsent()) return ShowPlain(message);
+  QV_String text = message;
+  text.Append("\n\n");
+  text.Append(question);
+  if (!AskYesNo(text)) return;
+  if (platform::env().OpenDocument(reportPath.Text())) return;
+  ShowWarning(FormatTemplate(
+      MessageOr("ERR_REPORTNOTOPENED", "The report could not be opened. Open it in Notepad:\n%s"),
+      reportPath.Text()));
+}
+
+}  // namespace
+
+void ShowWhatWasLeft(const MigrationAccount& account, const QV_String& reportPath) {
+  QV_String where = reportPath.IsAbsent()
+                        ? MessageOr("ERR_REPORTNOTWRITTEN", "(the report could not be written)")
+                        : reportPath;
+  if (!account.Boxes()) {
+    // Nothing is known of what the photo boxes held beyond what came over: the user learns
+    // that it could not be checked, rather than nothing.
+    OfferReport(FormatTemplate(MessageOr("SUCCESS_ACCOUNTUNKNOWN",
+                                         "Whether everything of the photo boxes came over could "
+                                         "not be checked. The report:\n%s"),
+                               where.TextOrEmpty()),
+                reportPath);
+    return;
+  }
+  if (account.PicturesLeft() == 0 && account.CommentsLeft() == 0) return;
+  std::string pictures = GroupedNumber(account.PicturesLeft());
+  std::string comments = GroupedNumber(account.CommentsLeft());
+  QV_String pattern = MessageOr("SUCCESS_SHORTFALL",
+                                "Pictures that did not come over: %s. Comments that did not "
+                                "come over: %s.\nWhich, and why, is written in:\n%s");
+  OfferReport(FormatTemplate(pattern, {pictures.c_str(), comments.c_str(), where.TextOrEmpty()}),
+              reportPath);
+}
+
+}  // namespace QV
