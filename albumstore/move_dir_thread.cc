@@ -4,11 +4,16 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
+#include <thread>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "albumstore/album_file.h"
 #include "albumstore/comment_file.h"
 #include "albumstore/comment_sharing.h"
+#include "albumstore/copy_failure.h"
 #include "albumstore/file_archive.h"
 #include "albumstore/store_archive.h"
 #include "platform/env.h"
@@ -39,11 +44,18 @@ constexpr int32_t kCommentJobsStep = 1000;
 constexpr int32_t kCopyJobsStep = 200;
 constexpr int32_t kMadeListStep = 1000;
 
-// Two texts: (comment, comment file) or (source picture, copy).
+// Two texts: (comment, comment file) or (source picture, copy); a comment's picture.
 struct Job {
   QV_String from;
   QV_String to;
+  QV_String picture;  // the source picture whose comment it is; absent for a copy
 };
+
+// A picture held by another program (a virus scanner, a sync client) is tried again for about
+// five seconds before it is left out.
+constexpr int kInUseTries = 6;
+constexpr std::chrono::milliseconds kInUseWait{1000};
+constexpr std::chrono::milliseconds kStopCheckInterval{100};
 
 // "a00000", "ID00001", ...: at least five digits, more when the number needs them.
 std::string Numbered(const char* prefix, int32_t index) {
@@ -136,7 +148,7 @@ class ConversionRun {
     if (!failed_) WriteComments();
     if (failed_) {
       RollBack();
-      return MoveDirThread::kFailed;
+      return sourceGone_ ? MoveDirThread::kSourceGone : MoveDirThread::kFailed;
     }
     if (stopped_) {
       RollBack();
@@ -145,9 +157,10 @@ class ConversionRun {
     return MoveDirThread::kDone;
   }
 
-  // Where the run failed and why: the picture, folder or file it could not make.
+  // Where the run failed and why: the folder or file it could not make, or the pictures' drive.
   const QV_String& FailedAt() const { return failedAt_; }
   platform::FailureReason FailureReason() const { return failureReason_; }
+  std::vector<QV::NotCopiedPicture> TakeNotCopied() { return std::move(notCopied_); }
 
   // After an exception that nothing inside the run could handle.
   int32_t Abandon() {
@@ -194,7 +207,7 @@ class ConversionRun {
       for (const PictureEntry& picture : albums_[i].pictures) {
         if (!HasComment(picture)) continue;
         QV_String name = CommentFileNameOf(picture.fileName);
-        commentJobs_.Add({picture.comment, QV_String::Concat(folder, name)});
+        commentJobs_.Add({picture.comment, QV_String::Concat(folder, name), picture.sourcePath});
       }
     }
   }
@@ -258,11 +271,47 @@ class ConversionRun {
     }
     for (const Job& copy : copies) {
       if (StopRequested()) return;
-      if (auto failure = CopyPicture(copy)) return Fail(copy.from, *failure);
-      madeFiles_.Add(copy.to);
-      ++picturesCopied_;
+      if (std::optional<QV::CopyFailure> failure = CopyOrWait(copy)) {
+        if (failure->side != QV::CopySide::kPicture) {
+          sourceGone_ = failure->side == QV::CopySide::kSourceGone;
+          return Fail(QV_String(failure->at.c_str()), failure->reason);
+        }
+        LeaveOut(copy.from, failure->reason);
+      } else {
+        madeFiles_.Add(copy.to);
+        ++picturesCopied_;
+      }
       ReportStep();
     }
+  }
+
+  // The copy, tried again while another program holds the picture; the failure, none when the
+  // copy is made whole. A stop ends the wait.
+  std::optional<QV::CopyFailure> CopyOrWait(const Job& copy) {
+    for (int attempt = 1;; ++attempt) {
+      std::optional<platform::FailureReason> reason = CopyPicture(copy);
+      if (!reason) return std::nullopt;
+      QV::CopyFailure failure = QV::ExamineCopyFailure(copy.from.Text(), copy.to.Text(), *reason);
+      bool held = failure.side == QV::CopySide::kPicture &&
+                  failure.reason == platform::FailureReason::kInUse;
+      if (!held || attempt == kInUseTries || !WaitUnlessStopped(kInUseWait)) return failure;
+    }
+  }
+
+  // False when the user stopped the run meanwhile.
+  bool WaitUnlessStopped(std::chrono::milliseconds wait) {
+    for (auto waited = std::chrono::milliseconds{0}; waited < wait; waited += kStopCheckInterval) {
+      if (StopRequested()) return false;
+      std::this_thread::sleep_for(kStopCheckInterval);
+    }
+    return !StopRequested();
+  }
+
+  // A picture that cannot be read is left out, and its comment file with it: the run goes on.
+  void LeaveOut(const QV_String& picture, platform::FailureReason reason) {
+    std::optional<uint64_t> bytes = platform::env().FileLength(picture.Text());
+    notCopied_.push_back({picture, reason, bytes.value_or(0)});
+    notCopiedPaths_.insert(picture.Text());
   }
 
   // The album is new, so a copy's name is almost always free: the copy goes straight to it,
@@ -273,7 +322,7 @@ class ConversionRun {
   static std::optional<platform::FailureReason> CopyPicture(const Job& copy) {
     platform::Env& env = platform::env();
     if (env.CopyFileTo(copy.from.Text(), copy.to.Text(), /*failIfExists=*/true)) {
-      env.MakeWritable(copy.to.Text());
+      env.MakeOrdinary(copy.to.Text());
       return WholeCopyOrFailure(copy);
     }
     platform::FailureReason reason = env.LastFailureReason();
@@ -294,6 +343,10 @@ class ConversionRun {
   void WriteComments() {
     for (const Job& job : commentJobs_) {
       if (StopRequested()) return;
+      if (notCopiedPaths_.count(job.picture.Text()) != 0) {
+        ReportStep();
+        continue;
+      }
       // Listed first: a file that was created but not finished is removed too.
       madeFiles_.Add(job.to);
       if (!WriteFile(job.to,
@@ -354,6 +407,9 @@ class ConversionRun {
   QV_String failedAt_;
   platform::FailureReason failureReason_ = platform::FailureReason::kOther;
   bool stopped_ = false;
+  bool sourceGone_ = false;
+  std::vector<QV::NotCopiedPicture> notCopied_;
+  std::unordered_set<std::string> notCopiedPaths_;
 };
 
 }  // namespace
@@ -368,6 +424,7 @@ void MoveDirThread::Run() {
       result = run.Execute();
       failedAt = run.FailedAt();
       failureReason = run.FailureReason();
+      notCopied = run.TakeNotCopied();
     } catch (...) {
       // Nothing inside the run can handle this (memory exhausted, say); whatever it made goes,
       // and the window below must still hear that the run has ended.

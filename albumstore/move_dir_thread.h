@@ -3,7 +3,9 @@
 // the album file, copies of the pictures and one comment file per commented picture, and the
 // albums listed in the category's album list file. It reports its steps to a progress window,
 // honours the user's stop request, and after a failure or a stop removes every folder and file
-// that it made, so that nothing half-made is left. Source pictures are only ever read.
+// that it made, so that nothing half-made is left. A picture that cannot be read is left out
+// (with its comment file) and the run goes on; a failure of the destination, or a source drive
+// that went away, is a failure of the run. Source pictures are only ever read.
 //
 // How to run it (on the window's thread):
 //
@@ -19,8 +21,10 @@
 #define ALBUMSTORE_MOVE_DIR_THREAD_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "albumstore/album_table.h"
+#include "albumstore/copy_failure.h"
 #include "platform/env.h"
 #include "runtime/filtering_thread_base.h"
 #include "runtime/progress_count.h"
@@ -34,6 +38,8 @@ class MoveDirThread : public FilteringThreadBase {
   static constexpr int32_t kNoAlbums = -9;  // the table is empty; nothing made
   static constexpr int32_t kStopped = -3;   // stopped by the user; everything made removed
   static constexpr int32_t kFailed = -2;    // a folder or file not made; everything removed
+  // The drive or share of the pictures went away during the run; everything removed.
+  static constexpr int32_t kSourceGone = -4;
 
   // The text shown while a stopped run removes what it made: "中止処理中です..".
   static constexpr const char* kStoppingMessage =
@@ -54,10 +60,13 @@ class MoveDirThread : public FilteringThreadBase {
   bool notifyDone = true;
   // The texts of the window's count line; without them the line stays as the window opened.
   QV::ProgressCountTexts countTexts;
-  // After kFailed: the picture (its source), or the album folder or file the run
-  // could not make, and why; absent when the run failed before it made anything.
+  // After kFailed: the album folder or file the run could not make, and why; absent when the
+  // run failed before it made anything. After kSourceGone: the pictures' drive ("E:\\").
   QV::QV_String failedAt;
   platform::FailureReason failureReason = platform::FailureReason::kOther;
+  // The pictures that could not be read, each left out while the run went on: it ends kDone
+  // without them.
+  std::vector<QV::NotCopiedPicture> notCopied;
 };
 
 #endif  // ALBUMSTORE_MOVE_DIR_THREAD_H_

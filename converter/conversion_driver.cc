@@ -39,6 +39,7 @@ constexpr int32_t kProgressMaximum = 100;
 struct Conversion {
   int32_t result = MoveDirThread::kNotRun;
   QV_String failureDetail;  // absent when nothing is known
+  std::vector<NotCopiedPicture> notCopied;
 };
 
 Conversion ConvertAlbums(void* parent, const AlbumTable& table, const QV_String& categoryFolder) {
@@ -58,8 +59,8 @@ Conversion ConvertAlbums(void* parent, const AlbumTable& table, const QV_String&
   // The window may have closed before the worker finished; its result, the folders it writes
   // and the window it reports to are the worker's until its thread has ended.
   worker.StopAndWait();
-  Conversion conversion{worker.result};
-  if (worker.result == MoveDirThread::kFailed) {
+  Conversion conversion{worker.result, QV_String(), std::move(worker.notCopied)};
+  if (worker.result == MoveDirThread::kFailed || worker.result == MoveDirThread::kSourceGone) {
     conversion.failureDetail = FailureDetail(worker.failedAt, worker.failureReason);
   }
   return conversion;
@@ -71,6 +72,8 @@ const char* FailureMessageKey(int32_t result) {
       return "ERR_MAINCOPYNODIRENTRY";
     case MoveDirThread::kStopped:
       return "ERR_MAINCOPYSTOPPED";
+    case MoveDirThread::kSourceGone:
+      return "ERR_MAINCOPYSOURCEGONE";
     default:
       return "ERR_MAINCOPY";
   }
@@ -221,6 +224,7 @@ Outcome Convert(Run& run) {
   if (conversion.result != MoveDirThread::kDone) {
     return TakeBack(run, FailureMessageKey(conversion.result), conversion.failureDetail);
   }
+  run.account.SetNotCopied(conversion.notCopied, run.table);
   return Outcome::GoesOn();
 }
 

@@ -8,6 +8,8 @@ namespace {
 
 const char* ReasonKey(platform::FailureReason reason) {
   switch (reason) {
+    case platform::FailureReason::kMissing:
+      return "REASON_MISSING";
     case platform::FailureReason::kDiskFull:
       return "REASON_DISKFULL";
     case platform::FailureReason::kAccessDenied:

@@ -90,8 +90,32 @@ void MigrationAccount::SetConversion(std::string_view listText, const AlbumTable
   totals_.comments -= commentsGivenWay_;
 }
 
+void MigrationAccount::SetNotCopied(const std::vector<NotCopiedPicture>& pictures,
+                                    const AlbumTable& table) {
+  if (pictures.empty()) return;
+  std::unordered_map<std::string, const NotCopiedPicture*> byPath;
+  for (const NotCopiedPicture& picture : pictures) byPath[picture.source.TextOrEmpty()] = &picture;
+  for (const AlbumEntry& album : table) {
+    for (const PictureEntry& entry : album.pictures) {
+      auto found = byPath.find(entry.sourcePath.TextOrEmpty());
+      if (found == byPath.end()) continue;
+      PictureFate& fate = fates_[found->first];
+      if (!fate.notCopied) totals_.bytes -= std::min(totals_.bytes, found->second->bytes);
+      fate.notCopied = found->second->reason;
+      --totals_.pictures;
+      ++picturesNotCopied_;
+      // A comment that had given way to another is counted as left already.
+      if (fate.comment && !fate.commentGivenWay) {
+        fate.notCopiedComment = entry.comment.TextOrEmpty();
+        --totals_.comments;
+        ++commentsNotCopied_;
+      }
+    }
+  }
+}
+
 int MigrationAccount::PicturesLeft() const {
-  int left = 0;
+  int left = picturesNotCopied_;
   if (boxes_) {
     for (const run_account::Box& box : *boxes_) left += static_cast<int>(box.left.size());
   }
@@ -99,7 +123,7 @@ int MigrationAccount::PicturesLeft() const {
 }
 
 int MigrationAccount::CommentsLeft() const {
-  int left = commentsGivenWay_;
+  int left = commentsGivenWay_ + commentsNotCopied_;
   if (boxes_) {
     for (const run_account::Box& box : *boxes_) {
       for (const run_account::LeftRecord& record : box.left) left += !record.comment.empty();

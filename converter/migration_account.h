@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "albumstore/album_table.h"
+#include "albumstore/copy_failure.h"
 #include "include/run_account.h"
 #include "runtime/qv_string.h"
 
@@ -25,6 +26,9 @@ class MigrationAccount {
     bool comment = false;          // it has a comment to carry
     bool commentGivenWay = false;  // the album store cannot keep that comment
     std::string givenWayText;      // which, then, to quote
+    // Why the picture could not be read when it was to be copied; none when it was copied.
+    std::optional<platform::FailureReason> notCopied;
+    std::string notCopiedComment;  // its comment, lost with it, to quote
   };
   // What the album conversion is given, in all.
   struct Totals {
@@ -49,9 +53,12 @@ class MigrationAccount {
   // the pictures' bytes.
   void SetConversion(std::string_view listText, const AlbumTable& table, uint64_t pictureBytes);
 
+  // The pictures of the table the album conversion could not read, which it left out.
+  void SetNotCopied(const std::vector<NotCopiedPicture>& pictures, const AlbumTable& table);
+
   // Of the photo boxes that stay, once they are migrated: the records whose picture did not come
-  // over, and the comments that did not (the album store could not keep them, or their record's
-  // picture did not come over).
+  // over, and the comments that did not (the album store could not keep them, or their
+  // picture did not come over). A picture named by several lines counts for each.
   int PicturesLeft() const;
   int CommentsLeft() const;
 
@@ -73,6 +80,7 @@ class MigrationAccount {
   std::unordered_map<std::string, PictureFate> fates_;  // by picture path
   Totals totals_;
   int32_t commentsGivenWay_ = 0;
+  int32_t picturesNotCopied_ = 0, commentsNotCopied_ = 0;
 };
 
 }  // namespace QV

@@ -61,6 +61,33 @@ const char* LeftReasonFallback(run_account::LeftReason reason) {
                                                          : "picture file missing";
 }
 
+// Why a picture that was there when the photo boxes were read could not be copied, with what
+// to do; the fallbacks begin with the words of dctool verify, which finds the picture missing
+// or not copied.
+struct ReasonText {
+  const char* key;
+  const char* fallback;
+};
+
+ReasonText NotCopiedReason(platform::FailureReason reason) {
+  switch (reason) {
+    case platform::FailureReason::kMissing:
+      return {"REASON_PICTUREMISSING", "picture file missing"};
+    case platform::FailureReason::kAccessDenied:
+      return {"REASON_PICTURENOTALLOWED", "picture not copied: not allowed to read it"};
+    case platform::FailureReason::kInUse:
+      return {"REASON_PICTUREINUSE", "picture not copied: another program held it"};
+    case platform::FailureReason::kUnreadable:
+      return {"REASON_PICTUREDAMAGED", "picture not copied: the file or its disk is damaged"};
+    case platform::FailureReason::kPathTooLong:
+      return {"REASON_PICTUREPATHTOOLONG", "picture not copied: its path is too long"};
+    case platform::FailureReason::kDiskFull:
+    case platform::FailureReason::kOther:
+      break;
+  }
+  return {"REASON_PICTURENOTCOPIED", "picture not copied"};
+}
+
 std::string LocalTime(const char* format) {
   std::time_t now = std::time(nullptr);
   char text[64] = "";
@@ -217,15 +244,20 @@ void MigrationReport::AddBox(std::string& text, const run_account::Box& box,
   // A record name is the picture's path after the photo box's folder.
   size_t folderLength = box.path.find_last_of('\\') + 1;
   int pictures = 0, comments = 0;
-  std::vector<std::pair<std::string, const MigrationAccount::PictureFate*>> givenWay;
+  using Named = std::pair<std::string, const MigrationAccount::PictureFate*>;
+  std::vector<Named> givenWay, notCopied;
   const std::vector<std::string>& linePictures = account_.LinePictures();
   for (size_t i = firstLine; i < firstLine + box.lines && i < linePictures.size(); ++i) {
-    ++pictures;
     const MigrationAccount::PictureFate* fate = account_.FateOf(linePictures[i]);
+    std::string name = linePictures[i].substr(std::min(folderLength, linePictures[i].size()));
+    if (fate != nullptr && fate->notCopied) {
+      notCopied.emplace_back(std::move(name), fate);
+      continue;
+    }
+    ++pictures;
     if (fate == nullptr || !fate->comment) continue;
     if (fate->commentGivenWay) {
-      givenWay.emplace_back(linePictures[i].substr(std::min(folderLength, linePictures[i].size())),
-                            fate);
+      givenWay.emplace_back(std::move(name), fate);
     } else {
       ++comments;
     }
@@ -238,6 +270,14 @@ void MigrationReport::AddBox(std::string& text, const run_account::Box& box,
         {EscapeControls(record.name).c_str(),
          texts_.Get(LeftReasonKey(record.reason), LeftReasonFallback(record.reason)).Text()});
     if (!record.comment.empty()) AddQuotedComment(text, record.comment);
+  }
+  for (const auto& [name, fate] : notCopied) {
+    ReasonText reason = NotCopiedReason(*fate->notCopied);
+    AddBoxLine(text, texts_, "PICTURELEFT", "Picture not migrated: %s (%s)",
+               {EscapeControls(name).c_str(), texts_.Get(reason.key, reason.fallback).Text()});
+    const std::string& comment =
+        fate->commentGivenWay ? fate->givenWayText : fate->notCopiedComment;
+    if (!comment.empty()) AddQuotedComment(text, comment);
   }
   for (const auto& [name, fate] : givenWay) {
     AddBoxLine(

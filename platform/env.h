@@ -87,6 +87,7 @@ struct AttributeLookup {
 // Why a file operation failed, in the terms a user can act on.
 enum class FailureReason {
   kOther,
+  kMissing,  // no file or folder of that name, or its drive is not there
   kDiskFull,
   kAccessDenied,
   kInUse,       // another program holds the file
@@ -144,8 +145,10 @@ class Env {
   virtual bool RenameReplacing(const std::string& from, const std::string& to) = 0;
   // Attributes of the entry itself (a link is not followed); none when it does not exist.
   virtual std::optional<FileAttributes> GetAttributes(const std::string& path) = 0;
-  // Clears the read-only attribute. A link is left alone.
-  virtual bool MakeWritable(const std::string& path) = 0;
+  // Clears the read-only, hidden and system attributes: what the program copies is an ordinary
+  // file that Explorer shows and the user may change, and what it removes can be removed. A
+  // link is left alone.
+  virtual bool MakeOrdinary(const std::string& path) = 0;
   // The length of a file in bytes, as its folder's entry gives it; none when it cannot be told.
   virtual std::optional<uint64_t> FileLength(const std::string& path) = 0;
 
@@ -254,7 +257,7 @@ class EnvWrapper : public Env {
   std::optional<FileAttributes> GetAttributes(const std::string& path) override {
     return target_.GetAttributes(path);
   }
-  bool MakeWritable(const std::string& path) override { return target_.MakeWritable(path); }
+  bool MakeOrdinary(const std::string& path) override { return target_.MakeOrdinary(path); }
   std::optional<uint64_t> FileLength(const std::string& path) override {
     return target_.FileLength(path);
   }

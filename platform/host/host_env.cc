@@ -461,7 +461,7 @@ class HostEnv : public Env {
     return static_cast<uint64_t>(st.st_size);
   }
 
-  bool MakeWritable(const std::string& path) override {
+  bool MakeOrdinary(const std::string& path) override {
     std::string hostPath = host::ToHostPath(path);
     struct stat st;
     if (::lstat(hostPath.c_str(), &st) != 0) return false;
@@ -627,6 +627,11 @@ class HostEnv : public Env {
   // From errno; a file held by another "program" of the stand-in fails without one, as EBUSY.
   FailureReason LastFailureReason() override {
     switch (errno) {
+      case ENOENT:
+      case ENOTDIR:
+      case ENXIO:
+      case ENODEV:
+        return FailureReason::kMissing;
       case ENOSPC:
       case EDQUOT:
         return FailureReason::kDiskFull;

@@ -436,18 +436,20 @@ class Win32Env : public Env {
     return AttributesOf(SystemPathOf(path));
   }
 
-  bool MakeWritable(const std::string& path) override {
+  bool MakeOrdinary(const std::string& path) override {
     std::wstring wide = SystemPathOf(path);
     DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     // Called for every picture copied and every file removed: setting attributes opens the
     // file, which costs far more than reading them, so it is done only when there is
     // something to change.
-    if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return true;
+    constexpr DWORD kSpecial =
+        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if ((attributes & kSpecial) == 0) return true;
     std::optional<FileAttributes> entry = AttributesOf(wide);
     if (!entry) return false;
     if (entry->link) return true;
-    return SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
+    return SetFileAttributesW(wide.c_str(), attributes & ~kSpecial) != FALSE;
   }
 
   std::optional<uint64_t> FileLength(const std::string& path) override {
@@ -510,6 +512,14 @@ class Win32Env : public Env {
 
   FailureReason LastFailureReason() override {
     switch (GetLastError()) {
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
+      case ERROR_INVALID_DRIVE:
+      case ERROR_NOT_READY:
+      case ERROR_BAD_NETPATH:
+      case ERROR_BAD_NET_NAME:
+      case ERROR_DEV_NOT_EXIST:
+        return FailureReason::kMissing;
       case ERROR_DISK_FULL:
       case ERROR_HANDLE_DISK_FULL:
         return FailureReason::kDiskFull;

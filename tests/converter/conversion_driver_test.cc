@@ -203,8 +203,6 @@ TEST_F(ConversionDriverTest, AFailedWorkerRemovesTheCategoryFolder) {
   const Case cases[] = {
       {"empty list file", "", "no pictures"},
       {"no line passes the rules", "0,\\root.jpg\r\n0,root.jpg\r\nnonsense\r\n", "no pictures"},
-      {"a listed picture is missing", "0," + a + "\r\n0," + (dir_ / "Box\\gone.jpg") + "\r\n",
-       "failed"},
   };
   for (const Case& c : cases) {
     ScriptedMessageBoxes boxes;
@@ -225,36 +223,141 @@ TEST_F(ConversionDriverTest, AFailedWorkerRemovesTheCategoryFolder) {
   EXPECT_EQ(ReadFileBytes(a), "picture a.jpg") << "the source is only read";
 }
 
-// Another program holds one picture: it cannot be copied, and the system says why.
-class PictureInUse : public platform::EnvWrapper {
+// One picture in trouble, as the system shows it: its copy fails, and so does every open of it to
+// read, for the first `tries` copies (all of them when 0); or its drive is gone as a whole.
+class PictureTrouble : public platform::EnvWrapper {
  public:
-  explicit PictureInUse(std::string picture)
-      : EnvWrapper(platform::env()), picture_(std::move(picture)), scope_(*this) {}
+  PictureTrouble(std::string picture, platform::FailureReason reason, int tries = 0)
+      : EnvWrapper(platform::env()),
+        picture_(std::move(picture)),
+        reason_(reason),
+        tries_(tries),
+        scope_(*this) {}
   bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
-    if (from == picture_) return false;
+    if (from == picture_ && (tries_ == 0 || copies < tries_)) {
+      ++copies;
+      return false;
+    }
     return target().CopyFileTo(from, to, failIfExists);
   }
-  platform::FailureReason LastFailureReason() override { return platform::FailureReason::kInUse; }
+  std::unique_ptr<platform::File> OpenFile(const std::string& path,
+                                           platform::OpenMode mode) override {
+    // Still held when the failed copy's picture is looked at, let go before the next copy.
+    if (path == picture_ && !copyOnly && (tries_ == 0 || copies <= tries_)) return nullptr;
+    return target().OpenFile(path, mode);
+  }
+  std::optional<platform::FileAttributes> GetAttributes(const std::string& path) override {
+    if (driveGone && path == picture_.substr(0, 3)) return std::nullopt;
+    return target().GetAttributes(path);
+  }
+  platform::FailureReason LastFailureReason() override { return reason_; }
+
+  bool copyOnly = false;   // the picture itself opens: the copy's side failed
+  bool driveGone = false;  // the picture's drive is no longer there
+  int copies = 0;          // the failed copies of the picture
 
  private:
   std::string picture_;
+  platform::FailureReason reason_;
+  int tries_;
   platform::ScopedEnv scope_;
 };
 
-// The message of a failed conversion names the picture it failed on and the reason in the
-// settings' words, after the general text; the whole run is taken back all the same.
-TEST_F(ConversionDriverTest, AFailureNamesThePictureAndWhy) {
-  std::string settings = dir_ / "program\\Env\\DataConv\\DataConv.ini";
-  WriteFileBytes(settings,
-                 ReadFileBytes(settings) + "ERR_MAINCOPYAT=at %s: %s\r\nREASON_INUSE=in use\r\n");
+// A picture that cannot be read when its turn comes is left out, and its comment with it: the
+// others arrive and are registered, and the report names it with the system's reason and quotes
+// its comment. A picture another program holds is tried again for a few seconds.
+TEST_F(ConversionDriverTest, APictureThatCannotBeReadCostsOnlyItself) {
+  using platform::FailureReason;
   std::string a = Picture("Box", "a.jpg"), held = Picture("Box", "held.jpg");
-  StartGives(Completed, "0," + a + "\r\n0," + held + "\r\n");
-  {
-    PictureInUse inUse(held);
-    EXPECT_FALSE(Run());
+  struct Case {
+    FailureReason reason;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {FailureReason::kMissing, "picture file missing"},
+      {FailureReason::kAccessDenied, "picture not copied: not allowed to read it"},
+      {FailureReason::kUnreadable, "picture not copied: the file or its disk is damaged"},
+      {FailureReason::kInUse, "picture not copied: another program held it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reported);
+    testing_support::RemoveFolderTree(dir_ / "data");
+    testing_support::RemoveFolderTree(dir_ / "Documents");
+    MakeFolders(dir_ / "Documents");
+    ScriptedMessageBoxes boxes;
+    StartGives(Completed, Line(a, "kept") + Line(held, "by the sea\r\nin May"),
+               "B,E,2," + dir_ / "Box\\box.xpb\r\n");
+    PictureTrouble trouble(held, c.reason);
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(trouble.copies, c.reason == FailureReason::kInUse ? 6 : 1);
+    std::string album = Category() + "\\a00000\\";
+    EXPECT_EQ(ReadFileBytes(album + "DCIM\\100QVIMG\\a.jpg"), "picture a.jpg");
+    EXPECT_TRUE(Exists(album + "a.fzt"));
+    EXPECT_FALSE(Exists(album + "DCIM\\100QVIMG\\held.jpg"));
+    EXPECT_FALSE(Exists(album + "held.fzt"));
+    ASSERT_EQ(boxes.texts().size(), 2u);
+    EXPECT_EQ(boxes.texts()[1].rfind(
+                  "Pictures that did not come over: 1. Comments that did not come over: 1.\n", 0),
+              0u)
+        << boxes.texts()[1];
+    auto reports = testing_support::TreeOf(dir_ / "Documents\\");
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string& report = reports.begin()->second;
+    EXPECT_NE(report.find("  Migrated: 1 pictures, 1 comments\r\n"
+                          "  Picture not migrated: held.jpg (" +
+                          std::string(c.reported) +
+                          ")\r\n    Its comment:\r\n      by the sea\r\n      in May\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("In all: 1 albums, 1 pictures, 1 comments"), std::string::npos) << report;
   }
-  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"failed\n\nat " + held + ": in use"});
-  EXPECT_FALSE(Exists(Category()));
+}
+
+// Held for a moment only (a virus scanner's look), the picture arrives on a later try.
+TEST_F(ConversionDriverTest, APictureHeldForAMomentArrives) {
+  std::string held = Picture("Box", "held.jpg");
+  StartGives(Completed, Line(held));
+  PictureTrouble trouble(held, platform::FailureReason::kInUse, 2);
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(trouble.copies, 2);
+  EXPECT_EQ(ReadFileBytes(Category() + "\\a00000\\DCIM\\100QVIMG\\held.jpg"), "picture held.jpg");
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Done: Imported"});
+}
+
+// A copy that fails while its picture can be read is the destination's trouble, and a picture
+// whose drive is gone is the source's as a whole: either takes the whole run back, and the
+// message names the destination's file or the source's drive, not the picture.
+TEST_F(ConversionDriverTest, TheDestinationsOrTheSourcesTroubleTakesTheRunBack) {
+  std::string settings = dir_ / "program\\Env\\DataConv\\DataConv.ini";
+  WriteFileBytes(settings, ReadFileBytes(settings) +
+                               "ERR_MAINCOPYAT=at %s: %s\r\nREASON_DISKFULL=full\r\n"
+                               "REASON_MISSING=gone\r\nREASON_ACCESSDENIED=not allowed\r\n"
+                               "ERR_MAINCOPYSOURCEGONE=the pictures' drive went away\r\n");
+  std::string a = Picture("Box", "a.jpg"), held = Picture("Box", "held.jpg");
+  std::string copy = Category() + "\\a00000\\DCIM\\100QVIMG\\held.jpg";
+  struct Case {
+    platform::FailureReason reason;
+    bool copyOnly, driveGone;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {platform::FailureReason::kDiskFull, false, false, "failed\n\nat " + copy + ": full"},
+      {platform::FailureReason::kAccessDenied, true, false,
+       "failed\n\nat " + copy + ": not allowed"},
+      {platform::FailureReason::kMissing, false, true,
+       "the pictures' drive went away\n\nat " + held.substr(0, 3) + ": gone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ScriptedMessageBoxes boxes;
+    StartGives(Completed, Line(a) + Line(held));
+    PictureTrouble trouble(held, c.reason);
+    trouble.copyOnly = c.copyOnly;
+    trouble.driveGone = c.driveGone;
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.shown});
+    EXPECT_FALSE(Exists(Category()));
+  }
 }
 
 // A category file that cannot be replaced (here a folder stands in its place) takes the whole

@@ -181,8 +181,8 @@ class FailingFileStep : public platform::EnvWrapper {
   bool RenameReplacing(const std::string& from, const std::string& to) override {
     return Step() && target().RenameReplacing(from, to);
   }
-  bool MakeWritable(const std::string& path) override {
-    return Step() && target().MakeWritable(path);
+  bool MakeOrdinary(const std::string& path) override {
+    return Step() && target().MakeOrdinary(path);
   }
 
  private:

@@ -59,7 +59,7 @@ TEST(EnvFiles, ReadOnlyFileIsKeptUntilMadeWritable) {
   testing_support::SetReadOnly(file, true);
   EXPECT_TRUE(env().GetAttributes(file)->readOnly);
   EXPECT_FALSE(env().RemoveFile(file));
-  ASSERT_TRUE(env().MakeWritable(file));
+  ASSERT_TRUE(env().MakeOrdinary(file));
   EXPECT_FALSE(env().GetAttributes(file)->readOnly);
   EXPECT_TRUE(env().RemoveFile(file));
   EXPECT_FALSE(env().GetAttributes(file));

@@ -69,7 +69,7 @@ TEST(WidePath, NoEscapeLeadsTheFileFunctionsToAnotherFile) {
     EXPECT_FALSE(env.GetAttributes(path)) << name;
     EXPECT_FALSE(env.LookUpAttributes(path).attributes) << name;
     EXPECT_FALSE(env.ListEntries(path)) << name;
-    EXPECT_FALSE(env.MakeWritable(path)) << name;
+    EXPECT_FALSE(env.MakeOrdinary(path)) << name;
     EXPECT_FALSE(env.RemoveFile(path)) << name;
   }
   EXPECT_FALSE(env.RemoveFolder(dir / "box\\..<U+005C>outside"));

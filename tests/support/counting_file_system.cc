@@ -37,8 +37,8 @@ const char* NameOf(Op op) {
       return "rename";
     case Op::kAttributes:
       return "attributes";
-    case Op::kMakeWritable:
-      return "make writable";
+    case Op::kMakeOrdinary:
+      return "make ordinary";
     case Op::kMap:
       return "map";
     case Op::kRemoveFolder:
@@ -151,8 +151,7 @@ std::optional<size_t> CountingFileSystem::CutWrite(size_t n, const std::string& 
 
 std::unique_ptr<platform::File> CountingFileSystem::OpenFile(const std::string& path,
                                                              platform::OpenMode mode) {
-  bool creating =
-      mode == platform::OpenMode::kCreate || mode == platform::OpenMode::kCreateNew;
+  bool creating = mode == platform::OpenMode::kCreate || mode == platform::OpenMode::kCreateNew;
   if (!creating && !Counts(Op::kOpen)) return target().OpenFile(path, mode);
   if (Fails(creating ? Op::kCreate : Op::kOpen, path)) return nullptr;
   auto file = target().OpenFile(path, mode);
@@ -183,8 +182,8 @@ std::optional<platform::FileAttributes> CountingFileSystem::GetAttributes(const 
   return target().GetAttributes(path);
 }
 
-bool CountingFileSystem::MakeWritable(const std::string& path) {
-  return !Fails(Op::kMakeWritable, path) && target().MakeWritable(path);
+bool CountingFileSystem::MakeOrdinary(const std::string& path) {
+  return !Fails(Op::kMakeOrdinary, path) && target().MakeOrdinary(path);
 }
 
 std::unique_ptr<platform::MappedFile> CountingFileSystem::MapFileReadOnly(const std::string& path) {

@@ -32,7 +32,7 @@ void RemoveAll(const std::string& folder) {
       } else if (entry.attributes.folder) {
         env.RemoveFolder(path);
       } else {
-        env.MakeWritable(path);
+        env.MakeOrdinary(path);
         env.RemoveFile(path);
       }
     }
@@ -100,7 +100,7 @@ void RemoveFolderTree(const std::string& folder) {
 
 void SetReadOnly(const std::string& path, bool readOnly) {
   if (!readOnly) {
-    ASSERT_TRUE(platform::env().MakeWritable(path));
+    ASSERT_TRUE(platform::env().MakeOrdinary(path));
     return;
   }
   // The seam only ever clears the attribute, so the tests set it with the system's own call.
