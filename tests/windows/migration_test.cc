@@ -868,6 +868,119 @@ migration_check::CheckResult VerifyCategory(const std::string& category,
   return migration_check::CheckMigration(category, numbered, albumListName);
 }
 
+// Pictures in trouble when their turn comes, as a real collection has them: one deleted after
+// the plan, one that another program holds for the whole run, one it holds for a few seconds, one
+// hidden and marked as a system file. Only the first two are left out, each named in the report
+// with its reason and its comment; the run ends in success, and verify names the same pictures.
+TEST_F(MigrationTest, APictureInTroubleCostsOnlyItself) {
+  const std::string trouble = source_ + "Trouble\\";
+  MakeFolders(trouble);
+  for (const char* name : {"kept.jpg", "deleted.jpg", "held.jpg", "brief.jpg", "hidden.jpg"}) {
+    Picture(trouble + name);
+  }
+  testing_support::WritePhotoBox(
+      trouble + "trouble.xpb",
+      {PictureSlot{"kept.jpg", "kept"}, PictureSlot{"deleted.jpg", "deleted's comment"},
+       PictureSlot{"brief.jpg", "brief"}, PictureSlot{"held.jpg", "held's comment"},
+       PictureSlot{"hidden.jpg", std::nullopt}});
+  const std::wstring hidden = platform::win32::WideText(trouble + "hidden.jpg");
+  ASSERT_TRUE(SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  ListPhotoBoxFolders({trouble});
+  FolderTree sourceBefore = StampedTreeOf(source_);
+  TakeReports();
+
+  // Once the plan is up, before any copy: the deletion and the other program's hold.
+  HANDLE held = INVALID_HANDLE_VALUE, brief = INVALID_HANDLE_VALUE;
+  std::chrono::steady_clock::time_point planAt;
+  auto holdOpen = [](const std::string& path) {
+    return CreateFileW(platform::win32::WideText(path).c_str(), GENERIC_READ, 0, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  ProgramDriver driver({{WindowKind::kQuestion, IDYES},
+                        {WindowKind::kPhotoBoxList, IDOK},
+                        {WindowKind::kMessage, IDOK}},
+                       PicturesFolder("trouble"));
+  driver.killWhen = [&] {
+    size_t questions = 0;
+    for (const auto& window : driver.Seen()) questions += window.kind == WindowKind::kQuestion;
+    if (questions >= 2 && held == INVALID_HANDLE_VALUE) {
+      DeleteFileW(platform::win32::WideText(trouble + "deleted.jpg").c_str());
+      held = holdOpen(trouble + "held.jpg");
+      brief = holdOpen(trouble + "brief.jpg");
+      planAt = std::chrono::steady_clock::now();
+    }
+    if (brief != INVALID_HANDLE_VALUE &&
+        std::chrono::steady_clock::now() - planAt > std::chrono::seconds(4)) {
+      CloseHandle(brief);
+      brief = INVALID_HANDLE_VALUE;
+    }
+    return false;
+  };
+  EXPECT_EQ(Run(driver), 0);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE) << "the plan was never seen";
+  CloseHandle(held);
+  if (brief != INVALID_HANDLE_VALUE) CloseHandle(brief);
+
+  ASSERT_EQ(driver.Sequence(), "question, list, question, message, question")
+      << driver.Sequence(true);
+  std::map<std::string, std::string> reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  const auto& [reportPath, report] = *reports.begin();
+  EXPECT_EQ(driver.Seen().back().text,
+            Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_SHORTFALL"),
+                                    {"4", "5", reportPath.c_str()})) +
+                "\n\n" + Show(Setting("MESSAGE", "OFFERREPORT")));
+  auto left = [&](const char* name, const char* reason, const char* comment) {
+    return "  " + ReportLine("PICTURELEFT", {name, Show(Setting("REPORT", reason)).c_str()}) +
+           "    " + ReportLine("QUOTEDCOMMENT") + "      " + comment + "\r\n";
+  };
+  for (const std::string& part : {left("deleted.jpg", "REASON_PICTUREMISSING", "deleted's comment"),
+                                  left("held.jpg", "REASON_PICTUREINUSE", "held's comment")}) {
+    EXPECT_NE(report.find(part), std::string::npos) << part << "\nin:\n" << report;
+  }
+
+  // The album holds what could be read, each copy an ordinary file; verify names the two left.
+  std::string album;
+  for (int i = 0; i < 3 && album.empty(); ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "a%05d\\", i);
+    if (Exists(data_ + "a00002\\" + name + "DCIM\\100QVIMG\\kept.jpg")) {
+      album = data_ + "a00002\\" + name;
+    }
+  }
+  ASSERT_FALSE(album.empty());
+  FolderTree files = TreeOf(album + "DCIM\\100QVIMG\\");
+  EXPECT_EQ(files.size(), 3u) << TreeDifferences({}, files);
+  for (const char* name : {"kept.jpg", "brief.jpg", "hidden.jpg"}) {
+    EXPECT_EQ(files[name], ReadFileBytes(trouble + name)) << name;
+  }
+  EXPECT_TRUE(Exists(album + "kept.fzt"));
+  EXPECT_TRUE(Exists(album + "brief.fzt"));
+  EXPECT_FALSE(Exists(album + "held.fzt"));
+  DWORD copied =
+      GetFileAttributesW(platform::win32::WideText(album + "DCIM\\100QVIMG\\hidden.jpg").c_str());
+  EXPECT_EQ(copied & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u) << copied;
+  EXPECT_NE(GetFileAttributesW(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "the source stays";
+
+  migration_check::CheckResult verified =
+      VerifyCategory(data_ + "a00002\\",
+                     {cover_ + "box.xpb", cover_ + "2019\\sub.xpb", trouble + "trouble.xpb",
+                      defaultBox_ + "d.xpb"},
+                     Show(Setting("SYSTEM", "ConfigFileNameInCategory")));
+  std::vector<std::string> lost;
+  for (const migration_check::Loss& loss : verified.losses) {
+    if (!loss.comment) lost.push_back(loss.picture);
+  }
+  EXPECT_EQ(lost, std::vector<std::string>{trouble + "held.jpg"});
+  EXPECT_EQ(verified.expectedPictures - verified.pictures, 1);
+
+  // The source as it was, but for the picture another program deleted (and its folder's time).
+  FolderTree sourceAfter = StampedTreeOf(source_);
+  for (const char* changed : {"Trouble\\deleted.jpg", "Trouble\\"}) sourceBefore.erase(changed);
+  sourceAfter.erase("Trouble\\");
+  EXPECT_TRUE(sourceAfter == sourceBefore) << TreeDifferences(sourceBefore, sourceAfter);
+}
+
 // Folders whose names the code page cannot spell (🌸, 𠮷), beside ordinary ones, and pictures, a
 // photo-box file and copies whose paths pass 260 characters: every picture arrives with its
 // comment, and verify finds the category complete.
