@@ -7,6 +7,7 @@
 // what happened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -365,6 +366,81 @@ TEST_F(WholeMigration, AFaultAtAnyStepLosesNothingAndIsReported) {
   for (const std::string& file :
        {root_ + "Documents\\Albrix Data\\Category.ini", root_ + "AppData\\Albrix\\Albrix.ini"}) {
     EXPECT_TRUE(cut.count("write cut in " + file + QV::kReplacementSuffix)) << file;
+  }
+}
+
+// A picture that cannot be read when its turn comes (its disk damaged there), whichever picture
+// it is: the run goes on and is registered, and the destination is the clean run's but for that
+// picture's copy and comment file; the user learns how much did not come over, and the report
+// names it.
+class UnreadablePicture : public platform::EnvWrapper {
+ public:
+  explicit UnreadablePicture(std::string picture)
+      : EnvWrapper(platform::env()), picture_(std::move(picture)), scope_(*this) {}
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+    if (from != picture_) return target().CopyFileTo(from, to, failIfExists);
+    copyFailed_ = true;
+    return false;
+  }
+  // The picture cannot be read when the run looks at it after its copy failed; the test reads
+  // it afterwards to see that it is unchanged.
+  std::unique_ptr<platform::File> OpenFile(const std::string& path,
+                                           platform::OpenMode mode) override {
+    if (path == picture_ && copyFailed_ && !lookedAt_) {
+      lookedAt_ = true;
+      return nullptr;
+    }
+    return target().OpenFile(path, mode);
+  }
+  platform::FailureReason LastFailureReason() override {
+    return platform::FailureReason::kUnreadable;
+  }
+
+ private:
+  std::string picture_;
+  bool copyFailed_ = false, lookedAt_ = false;
+  platform::ScopedEnv scope_;
+};
+
+TEST_F(WholeMigration, APictureThatCannotBeReadCostsOnlyItselfWhicheverItIs) {
+  MakeMachine();
+  sourcesBefore_ = Sources();
+  Outcome clean = Run(0, 0);
+  ASSERT_TRUE(clean.converted);
+  // Each picture by its folder and name: "ソフト.jpg" ends in trail bytes 0x5C.
+  const std::pair<std::string, std::string> pictures[] = {
+      {"Family", "a.jpg"},     {"Family", "b.jpg"},     {"Family", "c.jpg"},
+      {kSakura, kSoftPicture}, {"Travel", "beach.jpg"}, {"Travel\\_tmp", "keep.jpg"}};
+  for (const auto& [folder, name] : pictures) {
+    std::string path = folder + "\\" + name;
+    SCOPED_TRACE(path);
+    const std::string& bytes = sourcesBefore_.at(path);
+    Outcome run;
+    {
+      UnreadablePicture unreadable(root_ + "Photos\\" + path);
+      run = Run(0, 0);
+    }
+    ASSERT_TRUE(run.converted);
+    // Its copy, found by its bytes (each picture's are its own), and its album's comment file.
+    Tree expected = clean.destination;
+    auto copy = std::find_if(expected.begin(), expected.end(), [&](const auto& entry) {
+      return entry.second == bytes && entry.first.find("\\DCIM\\") != std::string::npos;
+    });
+    ASSERT_NE(copy, expected.end());
+    std::string album = copy->first.substr(0, copy->first.find("\\DCIM\\") + 1);
+    expected.erase(copy);
+    expected.erase(album + name.substr(0, name.rfind('.')) + ".fzt");
+    EXPECT_TRUE(run.destination == expected)
+        << testing_support::TreeDifferences(expected, run.destination);
+    std::vector<std::string> plain = PlainMessages(run);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[1].rfind("Pictures that did not come over: 2.", 0), 0u) << plain[1];
+    ASSERT_EQ(run.reports.size(), 1u);
+    EXPECT_NE(run.reports[0].find("  Picture not migrated: " + name +
+                                  " (picture not copied: the file or its disk is damaged)\r\n"),
+              std::string::npos)
+        << run.reports[0];
+    EXPECT_TRUE(run.sources == sourcesBefore_);
   }
 }
 
