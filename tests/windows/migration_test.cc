@@ -722,6 +722,54 @@ TEST_F(MountedVolumeTest, AVolumeTooSmallEndsTheRunBeforeAnythingIsMade) {
   ExpectTooLittleRoomOn(*volume, "small-volume");
 }
 
+// Another program fills the data folder's volume while the plan is up: the copy runs out of
+// room, the run is taken back, and the message names the destination's file and the full disk,
+// not the picture being copied.
+TEST_F(MountedVolumeTest, AVolumeThatFillsDuringTheCopyIsNamedAndLeftAsItWas) {
+  auto volume = DataFolderOn("QV_FILLING_VOLUME");
+  if (!volume) GTEST_SKIP() << "no volume to fill named in QV_FILLING_VOLUME";
+  for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}) {
+    WriteFileBytes(cover_ + name, std::string(1024 * 1024, 'p'));
+  }
+  const FolderTree volumeBefore = TreeOf(*volume), sourceBefore = StampedTreeOf(source_);
+  const std::string filler = *volume + "filler.bin";
+  ProgramDriver driver({{WindowKind::kQuestion, IDYES},
+                        {WindowKind::kPhotoBoxList, IDOK},
+                        {WindowKind::kMessage, IDOK}},
+                       PicturesFolder("filling-volume"));
+  bool filled = false;
+  driver.killWhen = [&] {
+    size_t questions = 0;
+    for (const auto& window : driver.Seen()) questions += window.kind == WindowKind::kQuestion;
+    if (questions >= 2 && !filled) {
+      filled = true;
+      HANDLE file = CreateFileW(platform::win32::WideText(filler).c_str(), GENERIC_WRITE, 0,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      const std::string block(64 * 1024, 'f');
+      DWORD written = 0;
+      while (WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
+             written == block.size()) {
+      }
+      CloseHandle(file);
+    }
+    return false;
+  };
+  EXPECT_EQ(Run(driver), 0);
+  platform::env().RemoveFile(filler);
+
+  ASSERT_EQ(driver.Sequence(), "question, list, question, message") << driver.Sequence(true);
+  const std::string& text = driver.Seen().back().text;
+  const std::string general = Show(Setting("MESSAGE", "ERR_MAINCOPY"));
+  EXPECT_EQ(text.rfind(general, 0), 0u) << text;
+  EXPECT_NE(text.find(data_ + "a00002\\"), std::string::npos) << text;
+  EXPECT_NE(text.find(Show(Setting("MESSAGE", "REASON_DISKFULL"))), std::string::npos) << text;
+  EXPECT_EQ(text.find(cover_), std::string::npos) << "names a source picture: " << text;
+  const FolderTree volumeAfter = TreeOf(*volume);
+  EXPECT_TRUE(volumeAfter == volumeBefore) << TreeDifferences(volumeBefore, volumeAfter);
+  ExpectNothingLeft(sourceBefore, TemporaryListFiles());
+  TakeReports();
+}
+
 // 1,200 small pictures with their comments: reckoned with 4 KB a file they need a third of the
 // volume's free room, in its clusters of 64 KB four times it. Under Wine the volume declares
 // clusters of 4 KB; only the files it allocates show the truth.
