@@ -21,6 +21,7 @@
 #include "converter/room_check.h"
 #include "converter/run_leftovers.h"
 #include "converter/unfinished_category.h"
+#include "converter/unreachable_folders.h"
 #include "include/plmr_data_conv.h"
 #include "platform/env.h"
 #include "runtime/dlg_progress.h"
@@ -170,6 +171,15 @@ Outcome Extracted(Run& run, int started, const QV_String& listPath) {
   return Outcome::GoesOn();
 }
 
+// Photo boxes the source product names but discovery could not reach are named, and the run goes
+// on without them when the user says so.
+Outcome LookAround(Run& run) {
+  if (!GoOnWithoutUnreachableFolders(run.account.UnreachableFolders())) {
+    return Outcome::CalledOff();
+  }
+  return Outcome::GoesOn();
+}
+
 // Photo boxes migrated before into this destination are left out when the user says so: a
 // second copy of every picture is rarely what a second run is for.
 Outcome LookBack(Run& run) {
@@ -256,7 +266,7 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
 
   Run run(parent, paths, MigrationAccount(TakeExtractionAccount()));
   Outcome outcome = Extracted(run, started, leftovers.ListPath());
-  for (Outcome (*phase)(Run&) : {LookBack, Plan, Convert, Register}) {
+  for (Outcome (*phase)(Run&) : {LookAround, LookBack, Plan, Convert, Register}) {
     if (outcome.kind != Outcome::Kind::kGoesOn) break;
     outcome = phase(run);
   }

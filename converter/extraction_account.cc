@@ -8,7 +8,7 @@
 
 namespace QV {
 
-std::optional<std::vector<run_account::Box>> TakeExtractionAccount() {
+std::optional<run_account::Account> TakeExtractionAccount() {
   auto appData = platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
   if (!appData) return std::nullopt;
   std::string path = *appData + run_account::kFolder + run_account::kFileName;

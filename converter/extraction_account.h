@@ -11,7 +11,7 @@ namespace QV {
 
 // Reads the account that the last Start left and removes it, so that no later run takes it
 // for its own. None when there is no account or it cannot be read whole.
-std::optional<std::vector<run_account::Box>> TakeExtractionAccount();
+std::optional<run_account::Account> TakeExtractionAccount();
 
 }  // namespace QV
 

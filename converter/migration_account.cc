@@ -18,8 +18,11 @@ std::string PictureOfLine(std::string_view line) {
 
 }  // namespace
 
-MigrationAccount::MigrationAccount(std::optional<std::vector<run_account::Box>> boxes)
-    : boxes_(std::move(boxes)) {}
+MigrationAccount::MigrationAccount(std::optional<run_account::Account> extraction) {
+  if (!extraction) return;
+  boxes_ = std::move(extraction->boxes);
+  unreachable_ = std::move(extraction->unreachableFolders);
+}
 
 QV_String MigrationAccount::UnreadablePhotoBox() const {
   if (boxes_) {

@@ -37,7 +37,7 @@ class MigrationAccount {
   };
 
   // The extraction's account of the run; without one only the totals are known.
-  explicit MigrationAccount(std::optional<std::vector<run_account::Box>> boxes);
+  explicit MigrationAccount(std::optional<run_account::Account> extraction);
 
   // The photo box that could not be opened; absent when the account names none.
   QV_String UnreadablePhotoBox() const;
@@ -64,6 +64,8 @@ class MigrationAccount {
 
   // The photo boxes that stay, in processing order; none without the extraction's account.
   const std::optional<std::vector<run_account::Box>>& Boxes() const { return boxes_; }
+  // The photo-box folders the source product names that could not be reached.
+  const std::vector<std::string>& UnreachableFolders() const { return unreachable_; }
   // The photo boxes left out as migrated before.
   const std::vector<std::string>& LeftOut() const { return leftOut_; }
   // The picture path of each list line the conversion was given, in order; empty for a line that
@@ -75,6 +77,7 @@ class MigrationAccount {
 
  private:
   std::optional<std::vector<run_account::Box>> boxes_;
+  std::vector<std::string> unreachable_;
   std::vector<std::string> leftOut_;
   std::vector<std::string> linePictures_;
   std::unordered_map<std::string, PictureFate> fates_;  // by picture path

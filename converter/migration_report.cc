@@ -179,6 +179,12 @@ std::string MigrationReport::Text(bool migrated, const std::string& outcome) con
     return text;
   }
   AddSummary(text);
+  for (const std::string& folder : account_.UnreachableFolders()) {
+    std::string path = StripTrailingChar(folder.c_str(), '\\').TextOrEmpty();
+    AddLine(text, texts_, "UNREACHABLE",
+            "Not reached, so nothing of its photo boxes was migrated: %s (drive %s)",
+            {EscapeControls(path).c_str(), DriveOf(path.c_str()).TextOrEmpty()});
+  }
   text += kLineEnd;
   size_t firstLine = 0;
   for (const run_account::Box& box : *account_.Boxes()) {

@@ -28,12 +28,23 @@ std::unique_ptr<platform::RegistryKey> OpenEditionPaths(unsigned id) {
   return edition ? edition->OpenSubKey("path") : nullptr;
 }
 
-// A string value that names an existing folder.
+// A string value that names a folder, or a place where none can be seen now (a drive not
+// connected), but not a file.
 std::optional<std::string> FolderValue(platform::RegistryKey& key, const char* name) {
   auto value = key.ReadValue(name);
-  if (!value || value->type != platform::kRegistryString) return std::nullopt;
-  if (GetPathKind(value->data) != PathKind::Folder) return std::nullopt;
+  if (!value || value->type != platform::kRegistryString || value->data.empty()) {
+    return std::nullopt;
+  }
+  PathKind kind = GetPathKind(value->data);
+  if (kind == PathKind::File || kind == PathKind::OfflineFile) return std::nullopt;
   return value->data;
+}
+
+// An installation folder is of use only when it is there.
+std::optional<std::string> ExistingFolderValue(platform::RegistryKey& key, const char* name) {
+  auto value = FolderValue(key, name);
+  if (!value || GetPathKind(*value) != PathKind::Folder) return std::nullopt;
+  return value;
 }
 
 // What tells two folders apart: their full forms without regard to letter case, as the system
@@ -77,7 +88,7 @@ int ExtractionContext::CollectInstallFolders(std::vector<std::string>& list) {
   for (unsigned id = IDS_FIRST_EDITION_KEY; id <= IDS_LAST_EDITION_KEY; ++id) {
     auto paths = OpenEditionPaths(id);
     if (!paths) continue;
-    if (auto folder = FolderValue(*paths, "Install Path")) {
+    if (auto folder = ExistingFolderValue(*paths, "Install Path")) {
       AppendSeparator(*folder);
       list.push_back(*folder);
     }
@@ -103,11 +114,17 @@ void ExtractionContext::FindPhotoBoxes() {
     auto paths = OpenEditionPaths(id);
     if (!paths) continue;
     for (const char* name : {"Default Box", "Current Box"}) {
-      if (auto folder = FolderValue(*paths, name)) folders.Add(*folder);
+      if (auto folder = FolderValue(*paths, name)) folders.Add(*folder);  // as the list's
     }
   }
   std::unordered_set<std::string> listed(photoBoxFiles.begin(), photoBoxFiles.end());
-  for (const std::string& folder : photoBoxFolders) SearchFolder(folder, listed);
+  for (const std::string& folder : photoBoxFolders) {
+    if (GetPathKind(folder) == PathKind::Folder) {
+      SearchFolder(folder, listed);
+    } else {
+      unreachableFolders.push_back(folder);
+    }
+  }
 }
 
 void ExtractionContext::SearchFolder(const std::string& folder) {

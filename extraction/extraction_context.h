@@ -17,7 +17,8 @@ class ExtractionContext {
   virtual ~ExtractionContext() = default;
 
   // Discovery: fills photoBoxFolders from the editions' settings and registry entries, then
-  // appends the photo-box files found in and below them to photoBoxFiles.
+  // appends the photo-box files found in and below them to photoBoxFiles, and the folders that
+  // are not there to unreachableFolders.
   void FindPhotoBoxes();
   // Appends the installation folder of every installed edition (with a trailing backslash) to
   // list; answers the list's count.
@@ -32,7 +33,10 @@ class ExtractionContext {
 
   std::vector<std::string> photoBoxFiles;    // in their full form (FullPath), in processing order
   std::vector<std::string> photoBoxFolders;  // in their full form (FullFolderPath)
-  std::vector<std::string> listLines;        // lines of the list file (include/list_file.h)
+  // Of photoBoxFolders, those that are not there to be searched: a drive not connected, a
+  // folder gone.
+  std::vector<std::string> unreachableFolders;
+  std::vector<std::string> listLines;  // lines of the list file (include/list_file.h)
   // One entry per photo-box file that ExtractPhotoBox was given, in that order.
   std::vector<run_account::Box> account;
 

@@ -69,7 +69,7 @@ int RunStart(const char* listFilePath) {
   int result = ExtractAll(context, windows, *progress);
   // The account goes first: the program reads it whatever the result, to name an unreadable
   // photo box or what did not come over.
-  WriteRunAccount(context.photoBoxFiles, std::move(context.account));
+  WriteRunAccount(context.photoBoxFiles, std::move(context.account), context.unreachableFolders);
   if (result == SourceError) return result;  // the caller's list file stays as it was
   if (!WriteListFile(listFilePath, context.listLines)) return SourceError;
   return result;

@@ -23,13 +23,14 @@ bool RemoveRunAccount() {
 }
 
 void WriteRunAccount(const std::vector<std::string>& photoBoxFiles,
-                     std::vector<run_account::Box> extracted) {
+                     std::vector<run_account::Box> extracted,
+                     const std::vector<std::string>& unreachableFolders) {
   auto folder = AccountFolder();
   if (!folder) return;
   for (size_t i = extracted.size(); i < photoBoxFiles.size(); ++i) {
     extracted.push_back({photoBoxFiles[i], run_account::BoxState::kNotReached, 0, {}});
   }
-  std::string text = run_account::Format(extracted);
+  std::string text = run_account::Format(extracted, unreachableFolders);
   platform::Env& env = platform::env();
   env.MakeFolderPath(*folder);
   std::string path = *folder + run_account::kFileName;

@@ -13,10 +13,12 @@ namespace extraction {
 // none: the program then tells the user less, but nothing that belongs to another run. True
 // when there was an account and it is gone; false when there was none, or it stays.
 bool RemoveRunAccount();
-// The account of this run: every photo-box file of the confirmed list, in order, those that
-// ExtractPhotoBox never reached included. An account that cannot be written whole is removed.
+// The account of this run: the photo-box folders discovery could not reach, and every
+// photo-box file of the confirmed list, in order, those that ExtractPhotoBox never reached
+// included. An account that cannot be written whole is removed.
 void WriteRunAccount(const std::vector<std::string>& photoBoxFiles,
-                     std::vector<run_account::Box> extracted);
+                     std::vector<run_account::Box> extracted,
+                     const std::vector<std::string>& unreachableFolders);
 
 }  // namespace extraction
 

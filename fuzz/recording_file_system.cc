@@ -107,9 +107,9 @@ std::optional<platform::FileAttributes> RecordingFileSystem::GetAttributes(
   return target().GetAttributes(*passed);
 }
 
-bool RecordingFileSystem::MakeWritable(const std::string& path) {
+bool RecordingFileSystem::MakeOrdinary(const std::string& path) {
   auto passed = Judge("make writable", path);
-  return passed && target().MakeWritable(*passed);
+  return passed && target().MakeOrdinary(*passed);
 }
 
 std::unique_ptr<platform::MappedFile> RecordingFileSystem::MapFileReadOnly(

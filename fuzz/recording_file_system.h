@@ -35,7 +35,7 @@ class RecordingFileSystem : public platform::EnvWrapper {
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool RenameReplacing(const std::string& from, const std::string& to) override;
   std::optional<platform::FileAttributes> GetAttributes(const std::string& path) override;
-  bool MakeWritable(const std::string& path) override;
+  bool MakeOrdinary(const std::string& path) override;
   std::unique_ptr<platform::MappedFile> MapFileReadOnly(const std::string& path) override;
   std::unique_ptr<platform::MappedFile> MapNewFile(const std::string& path, uint64_t size) override;
   bool MakeFolder(const std::string& path) override;

@@ -5,6 +5,9 @@
 // not be read and what did not come over.
 //
 // File:    Kaltor\Melvato\account.log below the user's application-data folder
+// Folder:  F,U,<escaped full path of a photo-box folder> CR LF, before the boxes: a folder the
+//            source product names that could not be reached (its drive not connected, the
+//            folder gone), so that the user hears of the photo boxes that cannot come over
 // Box:     B,<state>,<lines>,<full path of the photo-box file> CR LF
 //            state E extracted, U cannot be opened as a photo box, N not reached (a cancel or
 //            an earlier unreadable box ended the run first)
@@ -47,8 +50,17 @@ struct Box {
   std::vector<LeftRecord> left;
 };
 
-inline std::string Format(const std::vector<Box>& boxes) {
+struct Account {
+  std::vector<std::string> unreachableFolders;
+  std::vector<Box> boxes;
+};
+
+inline std::string Format(const std::vector<Box>& boxes,
+                          const std::vector<std::string>& unreachableFolders = {}) {
   std::string text;
+  for (const std::string& folder : unreachableFolders) {
+    text += "F,U," + carried_comment::Escape(folder) + "\r\n";
+  }
   for (const Box& box : boxes) {
     text += "B,";
     text += static_cast<char>(box.state);
@@ -79,10 +91,11 @@ inline bool SplitLetter(std::string_view line, char& letter, std::string_view& r
 
 }  // namespace detail
 
-// The boxes of an account's text; none when any line is not one this header writes, so that a
+// The account's text read back; none when any line is not one this header writes, so that a
 // damaged account is not taken for a true one.
-inline std::optional<std::vector<Box>> Parse(std::string_view text) {
-  std::vector<Box> boxes;
+inline std::optional<Account> Parse(std::string_view text) {
+  Account account;
+  std::vector<Box>& boxes = account.boxes;
   while (!text.empty()) {
     size_t end = text.find("\r\n");
     if (end == std::string_view::npos) return std::nullopt;
@@ -91,7 +104,11 @@ inline std::optional<std::vector<Box>> Parse(std::string_view text) {
     char letter = 0;
     std::string_view rest;
     if (!detail::SplitLetter(line, letter, rest)) return std::nullopt;
-    if (line[0] == 'B' && detail::IsBoxState(letter)) {
+    if (line[0] == 'F' && letter == 'U' && boxes.empty()) {
+      std::optional<std::string> folder = carried_comment::Unescape(rest);
+      if (!folder) return std::nullopt;
+      account.unreachableFolders.push_back(std::move(*folder));
+    } else if (line[0] == 'B' && detail::IsBoxState(letter)) {
       size_t comma = rest.find(',');
       if (comma == 0 || comma == std::string_view::npos) return std::nullopt;
       std::string count(rest.substr(0, comma));
@@ -114,7 +131,7 @@ inline std::optional<std::vector<Box>> Parse(std::string_view text) {
       return std::nullopt;
     }
   }
-  return boxes;
+  return account;
 }
 
 }  // namespace run_account

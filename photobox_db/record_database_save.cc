@@ -87,7 +87,7 @@ bool SetOldFileAside(const std::string& path, const std::string& backup) {
   if (!env.GetAttributes(path)) return env.GetAttributes(backup).has_value();
   // A backup keeps the read-only attribute of the file it was, which would stop its
   // replacement: photo boxes copied from a CD or DVD are read-only.
-  env.MakeWritable(backup);
+  env.MakeOrdinary(backup);
   return env.RenameReplacing(path, backup);
 }
 

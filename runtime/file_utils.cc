@@ -65,14 +65,14 @@ bool ReadWholeFile(const char* path, FileBuffer& buffer) {
 
 void RemoveFile(const char* path) {
   platform::Env& env = platform::env();
-  env.MakeWritable(path);
+  env.MakeOrdinary(path);
   env.RemoveFile(path);
 }
 
 bool CopyFileReplace(const char* source, const char* target) {
   RemoveFile(target);
   if (!platform::env().CopyFileTo(source, target, false)) return false;
-  platform::env().MakeWritable(target);
+  platform::env().MakeOrdinary(target);
   return true;
 }
 

@@ -52,12 +52,13 @@ class MigrationReportTest : public ::testing::Test {
 
   // Start writes the list file and the account, and answers the result.
   void StartGives(int result, const std::string& listText,
-                  const std::vector<run_account::Box>& account) {
+                  const std::vector<run_account::Box>& account,
+                  const std::vector<std::string>& unreachable = {}) {
     std::string accountPath = dir_ / "AppData\\Kaltor\\Melvato\\account.log";
-    library_.onStart = [=](const std::string& path) {
+    library_.onStart = [=, this](const std::string& path) {
       WriteFileBytes(path, listText);
       MakeFolders(dir_ / "AppData\\Kaltor\\Melvato");
-      WriteFileBytes(accountPath, run_account::Format(account));
+      WriteFileBytes(accountPath, run_account::Format(account, unreachable));
       return result;
     };
   }
@@ -216,6 +217,43 @@ TEST_F(MigrationReportTest, TheReportStaysInTheDocumentsFolder) {
   EXPECT_EQ(Reports().size(), 1u);  // each named with the built-in name
   for (const auto& [name, bytes] : testing_support::TreeOf(dir_ / "")) {
     EXPECT_EQ(name.find("escaped"), std::string::npos) << name;
+  }
+}
+
+// Photo-box folders that could not be reached are named with their drives before the plan: Yes
+// migrates the others and the report names the folders; No ends the run with nothing made.
+TEST_F(MigrationReportTest, FoldersNotReachedAreNamedBeforeThePlanAndInTheReport) {
+  WriteFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini",
+                 ReadFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini") +
+                     "UNREACHABLEFOLDERS=Not found:\\n%s\\nGo on?\r\n");
+  const std::vector<std::string> unreachable = {"E:\\Photos\\Trip\\", "\\\\nas\\share\\Box\\"};
+  for (bool goOn : {false, true}) {
+    SCOPED_TRACE(goOn ? "Yes" : "No");
+    testing_support::ScriptedMessageBoxes boxes;
+    boxes.QueueAnswer(goOn);
+    WriteFileBytes(dir_ / "data\\Category.ini", "[DATA]\r\n");
+    StartGives(Completed, "0," + Picture("a.jpg") + "\r\n",
+               {{dir_ / "Box\\a.xpb", run_account::BoxState::kExtracted, 1, {}}}, unreachable);
+    EXPECT_EQ(Run(), goOn);
+    ASSERT_GE(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0],
+              "Not found:\nE:\\Photos\\Trip (E:)\n\\\\nas\\share\\Box (\\\\nas\\share)\nGo on?");
+    std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), goOn ? 1u : 0u);
+    if (!goOn) {
+      EXPECT_FALSE(testing_support::Exists(dir_ / "data\\a00000"));
+      continue;
+    }
+    EXPECT_NE(reports[0].find("Every picture and comment of the photo boxes came over.\r\n"
+                              "Not reached, so nothing of its photo boxes was migrated: "
+                              "E:\\Photos\\Trip (drive E:)\r\n"
+                              "Not reached, so nothing of its photo boxes was migrated: "
+                              "\\\\nas\\share\\Box (drive \\\\nas\\share)\r\n"),
+              std::string::npos)
+        << reports[0];
+    for (const auto& [name, bytes] : testing_support::TreeOf(dir_ / "Documents\\")) {
+      platform::env().RemoveFile(dir_ / "Documents\\" + name);
+    }
   }
 }
 

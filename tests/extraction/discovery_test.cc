@@ -91,8 +91,12 @@ TEST(Discovery, FindsTheFoldersAndFilesOfEveryInstalledEdition) {
   EXPECT_EQ(installs, (Paths{install, install}));
 
   context.FindPhotoBoxes();
-  EXPECT_EQ(context.photoBoxFolders, (Paths{boxes + "One\\", boxes + "Gone\\", boxes + "Default\\",
-                                            boxes + "Box" + kSo + "\\", boxes + "One\\Sub\\"}));
+  // A folder that is not there (a drive not connected) is listed and named as not reached; a
+  // value that names a file is no folder.
+  EXPECT_EQ(context.photoBoxFolders,
+            (Paths{boxes + "One\\", boxes + "Gone\\", boxes + "Default\\",
+                   boxes + "Box" + kSo + "\\", boxes + "Missing\\", boxes + "One\\Sub\\"}));
+  EXPECT_EQ(context.unreachableFolders, (Paths{boxes + "Gone\\", boxes + "Missing\\"}));
   // Folder by folder; within the first, depth first in the order the file system lists the
   // entries, so the sub-folder's file may come before, between or after a.xpb and b.Xpb.
   ASSERT_EQ(context.photoBoxFiles.size(), 5u);

@@ -1029,6 +1029,37 @@ TEST_F(MigrationTest, APictureInTroubleCostsOnlyItself) {
   EXPECT_TRUE(sourceAfter == sourceBefore) << TreeDifferences(sourceBefore, sourceAfter);
 }
 
+// A registered photo box on a drive that is not connected is named, with its drive, before the
+// plan; Yes migrates the others, and the report names the folder that could not be reached.
+TEST_F(MigrationTest, APhotoBoxOnADriveNotConnectedIsNamedBeforeThePlan) {
+  char letter = 0;
+  for (char c = 'Q'; c <= 'Y' && letter == 0; ++c) {
+    if (GetDriveTypeA((std::string(1, c) + ":\\").c_str()) == DRIVE_NO_ROOT_DIR) letter = c;
+  }
+  ASSERT_NE(letter, 0) << "every drive letter is taken";
+  const std::string away = std::string(1, letter) + ":\\" + kPhotos;
+  ListPhotoBoxFolders({cover_, away + "\\"});
+  TakeReports();
+  ProgramDriver driver({{WindowKind::kQuestion, IDYES},
+                        {WindowKind::kPhotoBoxList, IDOK},
+                        {WindowKind::kMessage, IDOK}},
+                       PicturesFolder("drive-not-connected"));
+  EXPECT_EQ(Run(driver), 0);
+  ASSERT_EQ(driver.Sequence(), "question, list, question, question, message, question")
+      << driver.Sequence(true);
+  const std::string drive = away.substr(0, 2);
+  const std::string line = Show(
+      QV::FormatTemplate(Setting("MESSAGE", "UNREACHABLEFOLDER"), {away.c_str(), drive.c_str()}));
+  EXPECT_EQ(driver.Seen()[2].text,
+            Show(QV::FormatTemplate(Setting("MESSAGE", "UNREACHABLEFOLDERS"), line.c_str())));
+  std::map<std::string, std::string> reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string reported = ReportLine("UNREACHABLE", {away.c_str(), drive.c_str()});
+  EXPECT_NE(reports.begin()->second.find(reported), std::string::npos) << reported << "\nin:\n"
+                                                                       << reports.begin()->second;
+  EXPECT_TRUE(Exists(data_ + "a00002\\a00000\\__album.fal")) << "the others came over";
+}
+
 // Folders whose names the code page cannot spell (🌸, 𠮷), beside ordinary ones, and pictures, a
 // photo-box file and copies whose paths pass 260 characters: every picture arrives with its
 // comment, and verify finds the category complete.
