@@ -88,9 +88,13 @@ void SwitchCategoryViewOn(const DestinationPaths& paths) {
   if (config.Set(section.Text(), key.Text(), kSwitchOn)) ReplaceFileWhole(file, config.bytes());
 }
 
-void ShowSuccess(const QV_String& title) {
+void ShowSuccess(const QV_String& title, const QV_String& whatCameOver) {
   QV_String text = FormatTemplate(ReadSetting("MESSAGE", "SUCCESS_CONVERTED"), title.Text());
   if (text.IsAbsent()) return;
+  if (!whatCameOver.IsAbsent()) {
+    text.Append("\n\n");
+    text.Append(whatCameOver);
+  }
   ShowPlain(QV_String(CutToFit(text.Text(), kTextCapacity).c_str()));
 }
 
@@ -102,7 +106,7 @@ std::vector<int32_t> ListedCategoryNumbers(const DestinationPaths& paths) {
 }
 
 bool RegisterCategory(const DestinationPaths& paths, int32_t number, QV_String* title,
-                      const std::function<void()>& whenListed) {
+                      const std::function<void()>& whenListed, const QV_String& whatCameOver) {
   QV_String configured = ReadSetting("SYSTEM", "DSTCATEGORYTITLE");
   std::optional<QV_String> chosen;
   // An empty title still counts as one.
@@ -111,7 +115,7 @@ bool RegisterCategory(const DestinationPaths& paths, int32_t number, QV_String* 
   }
   if (whenListed) whenListed();
   SwitchCategoryViewOn(paths);
-  if (chosen) ShowSuccess(*chosen);
+  if (chosen) ShowSuccess(*chosen, whatCameOver);
   if (title != nullptr && chosen) *title = *chosen;
   return true;
 }

@@ -33,8 +33,10 @@ std::vector<int32_t> ListedCategoryNumbers(const DestinationPaths& paths);
 // the category file lists the category (or would, without a title), before the switch is
 // written and before anything is shown: a run that ends while the message is up must find the
 // category registered and nothing left to undo.
+// whatCameOver, when given, follows the success message after an empty line.
 bool RegisterCategory(const DestinationPaths& paths, int32_t number, QV_String* title = nullptr,
-                      const std::function<void()>& whenListed = {});
+                      const std::function<void()>& whenListed = {},
+                      const QV_String& whatCameOver = QV_String());
 
 }  // namespace QV
 

@@ -11,13 +11,13 @@
 #include "albumstore/move_dir_thread.h"
 #include "converter/album_table_builder.h"
 #include "converter/category_registration.h"
+#include "converter/end_messages.h"
 #include "converter/extraction_account.h"
 #include "converter/failure_detail.h"
 #include "converter/migration_account.h"
 #include "converter/migration_history.h"
 #include "converter/migration_plan.h"
 #include "converter/migration_report.h"
-#include "converter/report_offer.h"
 #include "converter/room_check.h"
 #include "converter/run_leftovers.h"
 #include "converter/unfinished_category.h"
@@ -248,7 +248,8 @@ Outcome Register(Run& run) {
     CloseUnfinishedCategory(run.categoryFolder);
     RecordMigration(run.paths, run.categoryNumber, run.account.PhotoBoxes());
   };
-  if (!RegisterCategory(run.paths, run.categoryNumber, &run.title, listed)) {
+  if (!RegisterCategory(run.paths, run.categoryNumber, &run.title, listed,
+                        WhatCameOver(run.account))) {
     return TakeBack(run, kRegistrationFailedKey, QV_String());
   }
   return Outcome::GoesOn();

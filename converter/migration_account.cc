@@ -107,6 +107,7 @@ void MigrationAccount::SetNotCopied(const std::vector<NotCopiedPicture>& picture
       fate.notCopied = found->second->reason;
       --totals_.pictures;
       ++picturesNotCopied_;
+      picturesGoneWhenCopied_ += found->second->reason == platform::FailureReason::kMissing;
       // A comment that had given way to another is counted as left already.
       if (fate.comment && !fate.commentGivenWay) {
         fate.notCopiedComment = entry.comment.TextOrEmpty();
@@ -123,6 +124,18 @@ int MigrationAccount::PicturesLeft() const {
     for (const run_account::Box& box : *boxes_) left += static_cast<int>(box.left.size());
   }
   return left;
+}
+
+int MigrationAccount::PicturesNotOnDisk() const {
+  int gone = picturesGoneWhenCopied_;
+  if (boxes_) {
+    for (const run_account::Box& box : *boxes_) {
+      for (const run_account::LeftRecord& record : box.left) {
+        gone += record.reason == run_account::LeftReason::kPictureFileMissing;
+      }
+    }
+  }
+  return gone;
 }
 
 int MigrationAccount::CommentsLeft() const {

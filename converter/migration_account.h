@@ -61,6 +61,8 @@ class MigrationAccount {
   // picture did not come over). A picture named by several lines counts for each.
   int PicturesLeft() const;
   int CommentsLeft() const;
+  // Of PicturesLeft, those whose file was not on the disk: named by a record, but gone.
+  int PicturesNotOnDisk() const;
 
   // The photo boxes that stay, in processing order; none without the extraction's account.
   const std::optional<std::vector<run_account::Box>>& Boxes() const { return boxes_; }
@@ -84,6 +86,7 @@ class MigrationAccount {
   Totals totals_;
   int32_t commentsGivenWay_ = 0;
   int32_t picturesNotCopied_ = 0, commentsNotCopied_ = 0;
+  int32_t picturesGoneWhenCopied_ = 0;  // of picturesNotCopied_
 };
 
 }  // namespace QV

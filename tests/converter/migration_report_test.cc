@@ -151,6 +151,46 @@ TEST_F(MigrationReportTest, AWholeMigrationHasNoFurtherMessage) {
   EXPECT_EQ(Reports().size(), 1u);
 }
 
+// The success says what came over, from the report's figures; the shortfall tells pictures that
+// were not on the disk apart from those that could not be copied, each line only when there is
+// such a thing.
+TEST_F(MigrationReportTest, TheEndMessagesCountWhatCameOverAndWhatDidNot) {
+  WriteFileBytes(
+      dir_ / "program\\Env\\DataConv\\DataConv.ini",
+      ReadFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini") +
+          "SUCCESS_WHATCAMEOVER=came: %s pictures, %s comments, %s\r\n"
+          "SHORTFALL_HEAD=Not in the albums:\r\nSHORTFALL_NOTONDISK=- not on disk: %s\r\n"
+          "SHORTFALL_NOTCOPIED=- not copied: %s\r\nSHORTFALL_COMMENTS=- comments: %s\r\n"
+          "SHORTFALL_WHERE=See %s\r\n");
+  struct Case {
+    std::vector<run_account::LeftRecord> left;
+    std::string lines;  // between the head and the report's place
+  };
+  const Case cases[] = {
+      {{{run_account::LeftReason::kPictureFileMissing, "gone.jpg", "its comment"}},
+       "- not on disk: 1\n- comments: 1\n"},
+      {{{run_account::LeftReason::kPictureFileMissing, "gone.jpg", ""},
+        {run_account::LeftReason::kNameRefused, "..\\out.jpg", ""}},
+       "- not on disk: 1\n- not copied: 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    testing_support::ScriptedMessageBoxes boxes;
+    WriteFileBytes(dir_ / "data\\Category.ini", "[DATA]\r\n");
+    std::string picture = Picture("a.jpg");
+    WriteFileBytes(picture, std::string(2048, 'p'));
+    StartGives(Completed, "2," + picture + "\tkept\r\n",
+               {{dir_ / "Box\\a.xpb", run_account::BoxState::kExtracted, 1, c.left}});
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(boxes.texts().size(), 2u);
+    EXPECT_EQ(boxes.texts()[0], "Done: Imported\n\ncame: 1 pictures, 1 comments, 2.0 KB");
+    EXPECT_EQ(
+        boxes.texts()[1].rfind("Not in the albums:\n" + c.lines + "See " + dir_ / "Documents\\", 0),
+        0u)
+        << boxes.texts()[1];
+  }
+}
+
 // The shell as far as the report is concerned: what it was asked to open, and whether it could.
 class Shell : public platform::EnvWrapper {
  public:

@@ -447,8 +447,9 @@ class HostileInstallationTest : public ::testing::Test {
   // The user saw the question, the list of exactly the photo boxes the rules find, the plan
   // when the photo boxes could be read, and one message at the end: this one (and, after a
   // success, the one that says what did not come over and offers the report).
+  // The message is text whole, or begins with it (the success goes on with what came over).
   void ExpectEndedWith(const ProgramDriver& driver, const std::string& text,
-                       const char* sequence = "question, list, message") {
+                       const char* sequence = "question, list, message", bool wholeText = true) {
     ASSERT_EQ(driver.Sequence(), sequence) << driver.Sequence(true);
     const auto& seen = driver.Seen();
     auto list = std::find_if(seen.begin(), seen.end(),
@@ -459,7 +460,7 @@ class HostileInstallationTest : public ::testing::Test {
     auto message = std::find_if(seen.begin(), seen.end(),
                                 [](auto& s) { return s.kind == WindowKind::kMessage; });
     EXPECT_EQ(message->caption, Show(Setting("SYSTEM", "APPNAME")));
-    EXPECT_EQ(message->text, text);
+    EXPECT_EQ(wholeText ? message->text : message->text.substr(0, text.size()), text);
   }
 
   // Nothing anywhere on the drive differs from before the run but what `allowed` names, no name
@@ -553,15 +554,14 @@ TEST_F(HostileInstallationTest, EveryReadablePictureArrivesIntactAndNothingElseI
   const std::string title = Show(Setting("SYSTEM", "DSTCATEGORYTITLE")) + "~2";
   ExpectEndedWith(driver,
                   Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_CONVERTED"), title.c_str())),
-                  "question, list, question, message, question");
+                  "question, list, question, message, question", /*wholeText=*/false);
   // The refused names and missing pictures did not come over: the user is told where the report
   // is, offered it (and declines here), and the report names them with control characters
   // escaped.
   std::map<std::string, std::string> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
-  std::string shortfall = Show(Setting("MESSAGE", "SUCCESS_SHORTFALL"));
-  EXPECT_EQ(driver.Seen().back().text.substr(0, shortfall.find("%s")),
-            shortfall.substr(0, shortfall.find("%s")));
+  std::string shortfall = Show(Setting("MESSAGE", "SHORTFALL_HEAD"));
+  EXPECT_EQ(driver.Seen().back().text.rfind(shortfall, 0), 0u) << driver.Seen().back().text;
   EXPECT_NE(driver.Seen().back().text.find(reports.begin()->first), std::string::npos);
   const std::string& report = reports.begin()->second;
   EXPECT_TRUE(std::none_of(

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/env.h"
+#include "runtime/messages.h"
+#include "runtime/settings.h"
 #include "tests/support/scratch_folder.h"
 
 namespace testing_support {
@@ -39,6 +41,37 @@ std::map<std::string, std::string> TakeReports(const std::string& reportName) {
     }
   }
   return reports;
+}
+
+namespace {
+
+std::string Message(const std::string& settingsFile, const char* key,
+                    std::initializer_list<const char*> fills = {}) {
+  QV::QV_String text =
+      QV::FormatTemplate(QV::ReadIniString("MESSAGE", key, settingsFile.c_str()), fills);
+  return text.IsAbsent() ? std::string() : text.Text();
+}
+
+}  // namespace
+
+std::string SuccessMessage(const std::string& settingsFile, const std::string& title,
+                           const std::string& pictures, const std::string& comments,
+                           const std::string& size) {
+  return Message(settingsFile, "SUCCESS_CONVERTED", {title.c_str()}) + "\n\n" +
+         Message(settingsFile, "SUCCESS_WHATCAMEOVER",
+                 {pictures.c_str(), comments.c_str(), size.c_str()});
+}
+
+std::string ShortfallMessage(const std::string& settingsFile, int notOnDisk, int notCopied,
+                             int comments, const std::string& reportPath) {
+  std::string text = Message(settingsFile, "SHORTFALL_HEAD");
+  const std::pair<const char*, int> parts[] = {{"SHORTFALL_NOTONDISK", notOnDisk},
+                                               {"SHORTFALL_NOTCOPIED", notCopied},
+                                               {"SHORTFALL_COMMENTS", comments}};
+  for (const auto& [key, count] : parts) {
+    if (count > 0) text += "\n" + Message(settingsFile, key, {std::to_string(count).c_str()});
+  }
+  return text + "\n" + Message(settingsFile, "SHORTFALL_WHERE", {reportPath.c_str()});
 }
 
 }  // namespace testing_support

@@ -23,6 +23,14 @@ void LayDestination(const std::string& appData, const std::string& dataFolder,
 // by their paths; they are removed from there, so that the next run's report is told apart.
 std::map<std::string, std::string> TakeReports(const std::string& reportName);
 
+// The end messages of a run as the settings file words them: the success with what came over,
+// and the shortfall with a line for each kind there is.
+std::string SuccessMessage(const std::string& settingsFile, const std::string& title,
+                           const std::string& pictures, const std::string& comments,
+                           const std::string& size);
+std::string ShortfallMessage(const std::string& settingsFile, int notOnDisk, int notCopied,
+                             int comments, const std::string& reportPath);
+
 }  // namespace testing_support
 
 #endif  // TESTS_WINDOWS_MIGRATION_LAYOUT_H_

@@ -129,8 +129,19 @@ class MigrationTest : public ::testing::Test {
   }
 
   void InstallProgram() { testing_support::InstallProgram(QV_BUILD_BIN, program_); }
+  std::string SettingsFile() const { return program_ + "Env\\DataConv\\DataConv.ini"; }
   QV_String Setting(const char* section, const char* key) const {
-    return QV::ReadIniString(section, key, (program_ + "Env\\DataConv\\DataConv.ini").c_str());
+    return QV::ReadIniString(section, key, SettingsFile().c_str());
+  }
+  // The bytes of the pictures the source's boxes carry, as the program writes them.
+  std::string PictureSize() const {
+    size_t bytes = 0;
+    for (const std::string& picture :
+         {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0004.JPG", "IMG_0004.CR2",
+          "2019\\a.jpg", "2019\\b.jpg", "2019\\c.jpg"}) {
+      bytes += ReadFileBytes(cover_ + picture).size();
+    }
+    return QV::SizeInUnits(bytes + ReadFileBytes(defaultBox_ + "d1.jpg").size());
   }
 
   std::string Picture(const std::string& path) {
@@ -277,14 +288,7 @@ class MigrationTest : public ::testing::Test {
       EXPECT_NE(report.find(part), std::string::npos) << part << "\nin:\n" << report;
     }
     // Nine pictures in three albums, six comments; the bytes grouped by thousands.
-    size_t bytes = 0;
-    for (const std::string& picture :
-         {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0004.JPG", "IMG_0004.CR2",
-          "2019\\a.jpg", "2019\\b.jpg", "2019\\c.jpg"}) {
-      bytes += ReadFileBytes(cover_ + picture).size();
-    }
-    bytes += ReadFileBytes(defaultBox_ + "d1.jpg").size();
-    const std::string size = QV::SizeInUnits(bytes);
+    const std::string size = PictureSize();
     EXPECT_NE(report.find(ReportLine("TOTALS", {"3", "9", "6", size.c_str()})), std::string::npos)
         << report;
     // The summary first: what did not come over, and what to do.
@@ -299,14 +303,7 @@ class MigrationTest : public ::testing::Test {
   // about how long it takes.
   void ExpectPlan(const std::string& text, const char* boxes, const char* pictures,
                   const char* comments) const {
-    uint64_t bytes = 0;
-    for (const std::string& picture :
-         {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0004.JPG", "IMG_0004.CR2",
-          "2019\\a.jpg", "2019\\b.jpg", "2019\\c.jpg"}) {
-      bytes += ReadFileBytes(cover_ + picture).size();
-    }
-    bytes += ReadFileBytes(defaultBox_ + "d1.jpg").size();
-    const std::string size = QV::SizeInUnits(bytes), folder = data_.substr(0, data_.size() - 1);
+    const std::string size = PictureSize(), folder = data_.substr(0, data_.size() - 1);
     const std::string drive = data_.substr(0, 2);
     const std::string time = Show(QV::FormatTemplate(Setting("DIALOG", "DURATION_SECONDS"), "5"));
     const std::string expected = Show(QV::FormatTemplate(
@@ -376,7 +373,7 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
   const std::string title = Show(Setting("SYSTEM", "DSTCATEGORYTITLE")) + "~2";
   EXPECT_EQ(box(WindowKind::kMessage).caption, appName);
   EXPECT_EQ(box(WindowKind::kMessage).text,
-            Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_CONVERTED"), title.c_str())));
+            testing_support::SuccessMessage(SettingsFile(), title, "9", "6", PictureSize()));
   // Yes to the offer opened the report where the shell opens text files.
   std::string documents =
       *platform::env().SpecialFolderPath(platform::SpecialFolder::kDocuments) + "\\";
@@ -393,9 +390,9 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
   std::map<std::string, std::string> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   const std::string& reportPath = reports.begin()->first;
-  EXPECT_EQ(seen.back().text, Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_SHORTFALL"),
-                                                      {"2", "3", reportPath.c_str()})) +
-                                  "\n\n" + Show(Setting("MESSAGE", "OFFERREPORT")));
+  EXPECT_EQ(seen.back().text,
+            testing_support::ShortfallMessage(SettingsFile(), 1, 1, 3, reportPath) + "\n\n" +
+                Show(Setting("MESSAGE", "OFFERREPORT")));
   ExpectReport(reports.begin()->second, title);
 
   // The new category, registered under a title of its own, with the view switched on.
@@ -974,10 +971,10 @@ TEST_F(MigrationTest, APictureInTroubleCostsOnlyItself) {
   std::map<std::string, std::string> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   const auto& [reportPath, report] = *reports.begin();
+  // Not on the disk: missing.jpg and deleted.jpg; not copied: ..\outside.jpg and held.jpg.
   EXPECT_EQ(driver.Seen().back().text,
-            Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_SHORTFALL"),
-                                    {"4", "5", reportPath.c_str()})) +
-                "\n\n" + Show(Setting("MESSAGE", "OFFERREPORT")));
+            testing_support::ShortfallMessage(SettingsFile(), 2, 2, 5, reportPath) + "\n\n" +
+                Show(Setting("MESSAGE", "OFFERREPORT")));
   auto left = [&](const char* name, const char* reason, const char* comment) {
     return "  " + ReportLine("PICTURELEFT", {name, Show(Setting("REPORT", reason)).c_str()}) +
            "    " + ReportLine("QUOTEDCOMMENT") + "      " + comment + "\r\n";
@@ -1088,9 +1085,8 @@ TEST_F(MigrationTest, EveryNameAndLengthThatWindowsAllowsComesOver) {
       << driver.Sequence(true);
   // Only what the first run's own boxes leave out is missing: the shortfall counts as before.
   EXPECT_EQ(
-      driver.Seen().back().text.find(
-          Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_SHORTFALL"), {"2", "3", "\x01"}))
-              .substr(0, 40)),
+      driver.Seen().back().text.rfind(
+          testing_support::ShortfallMessage(SettingsFile(), 1, 1, 3, "\x01").substr(0, 200), 0),
       0u)
       << driver.Seen().back().text;
 

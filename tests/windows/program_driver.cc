@@ -239,7 +239,8 @@ void ProgramDriver::Visit(HWND window) {
   int buttonId = 0;
   size_t question = QuestionNumber(at->second);
   const std::string& declined = declineQuestionsEndingWith;
-  if (seen.kind == WindowKind::kQuestion && !declined.empty() && seen.text.size() >= declined.size() &&
+  if (seen.kind == WindowKind::kQuestion && !declined.empty() &&
+      seen.text.size() >= declined.size() &&
       seen.text.compare(seen.text.size() - declined.size(), declined.size(), declined) == 0) {
     buttonId = IDNO;
   } else if (seen.kind == WindowKind::kQuestion && question < questionAnswers.size()) {

@@ -1,6 +1,7 @@
-#include "converter/report_offer.h"
+#include "converter/end_messages.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/env.h"
 #include "runtime/messages.h"
@@ -32,7 +33,38 @@ void OfferReport(const QV_String& message, const QV_String& reportPath) {
       reportPath.Text()));
 }
 
+// The shortfall a line a kind, each kind only when it is there; absent with a settings file of
+// an earlier version, which has one message for all.
+QV_String ShortfallLines(const MigrationAccount& account, const QV_String& where) {
+  QV_String head = ReadSetting("MESSAGE", "SHORTFALL_HEAD");
+  if (head.IsAbsent()) return QV_String();
+  std::string text = head.Text();
+  int notOnDisk = account.PicturesNotOnDisk();
+  int notCopied = account.PicturesLeft() - notOnDisk;
+  const std::pair<const char*, int> parts[] = {{"SHORTFALL_NOTONDISK", notOnDisk},
+                                               {"SHORTFALL_NOTCOPIED", notCopied},
+                                               {"SHORTFALL_COMMENTS", account.CommentsLeft()}};
+  for (const auto& [key, count] : parts) {
+    if (count == 0) continue;
+    text += "\n";
+    text += FormatTemplate(ReadSetting("MESSAGE", key), GroupedNumber(count).c_str()).TextOrEmpty();
+  }
+  text += "\n";
+  text +=
+      FormatTemplate(ReadSetting("MESSAGE", "SHORTFALL_WHERE"), where.TextOrEmpty()).TextOrEmpty();
+  return QV_String(text.c_str());
+}
+
 }  // namespace
+
+QV_String WhatCameOver(const MigrationAccount& account) {
+  QV_String pattern = ReadSetting("MESSAGE", "SUCCESS_WHATCAMEOVER");
+  if (pattern.IsAbsent()) return QV_String();
+  const MigrationAccount::Totals& totals = account.totals();
+  std::string pictures = GroupedNumber(totals.pictures), comments = GroupedNumber(totals.comments);
+  std::string size = SizeInUnits(totals.bytes);
+  return FormatTemplate(pattern, {pictures.c_str(), comments.c_str(), size.c_str()});
+}
 
 void ShowWhatWasLeft(const MigrationAccount& account, const QV_String& reportPath) {
   QV_String where = reportPath.IsAbsent()
@@ -49,6 +81,8 @@ void ShowWhatWasLeft(const MigrationAccount& account, const QV_String& reportPat
     return;
   }
   if (account.PicturesLeft() == 0 && account.CommentsLeft() == 0) return;
+  QV_String lines = ShortfallLines(account, where);
+  if (!lines.IsAbsent()) return OfferReport(lines, reportPath);
   std::string pictures = GroupedNumber(account.PicturesLeft());
   std::string comments = GroupedNumber(account.CommentsLeft());
   QV_String pattern = MessageOr("SUCCESS_SHORTFALL",
