@@ -70,10 +70,15 @@ std::vector<int32_t> CategoryFile::ListedNumbers() const {
 StringArray CategoryFile::Titles() const {
   StringArray titles(kTitleListGrowBy, kTitleListGrowBy);
   for (int32_t number : ListedNumbers()) {
-    std::optional<std::string_view> title = text_.Value(SectionOf(number), kTitleKey);
-    if (title) titles.Add(UnescapeText(std::string(*title).c_str(), kEscapedCharacters));
+    if (std::optional<std::string> title = TitleOf(number)) titles.Add(QV_String(title->c_str()));
   }
   return titles;
+}
+
+std::optional<std::string> CategoryFile::TitleOf(int32_t number) const {
+  std::optional<std::string_view> title = text_.Value(SectionOf(number), kTitleKey);
+  if (!title) return std::nullopt;
+  return UnescapeText(std::string(*title).c_str(), kEscapedCharacters).TextOrEmpty();
 }
 
 std::string CategoryFile::WithCategory(int32_t number, const std::string& storedTitle) const {

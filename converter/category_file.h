@@ -27,6 +27,8 @@ class CategoryFile {
   std::vector<int32_t> ListedNumbers() const;
   // The titles of the listed categories in their plain form (a stored title is escaped).
   StringArray Titles() const;
+  // The plain title of that category; none when its section holds no title.
+  std::optional<std::string> TitleOf(int32_t number) const;
   // The file's bytes once the list ends with the number and the category's section holds the
   // stored (escaped) title: what writing "IDTBL" and then "TITLE" through the system's profile
   // functions would leave. An empty stored title is written as no "TITLE" at all.

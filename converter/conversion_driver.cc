@@ -11,6 +11,7 @@
 #include "albumstore/move_dir_thread.h"
 #include "converter/album_table_builder.h"
 #include "converter/category_registration.h"
+#include "converter/earlier_lines.h"
 #include "converter/end_messages.h"
 #include "converter/extraction_account.h"
 #include "converter/failure_detail.h"
@@ -18,6 +19,7 @@
 #include "converter/migration_history.h"
 #include "converter/migration_plan.h"
 #include "converter/migration_report.h"
+#include "converter/picture_facts.h"
 #include "converter/room_check.h"
 #include "converter/run_leftovers.h"
 #include "converter/unfinished_category.h"
@@ -149,8 +151,29 @@ struct Run {
   RoomNeeded room;
   QV_String categoryFolder;
   int32_t categoryNumber = -1;
-  QV_String title;  // the registered category's
+  QV_String title;          // the registered category's
+  FolderListings listings;  // of the pictures' folders, each listed once
 };
+
+// The pictures that came over, as the record of migrations keeps them.
+std::vector<MigratedPicture> MigratedPictures(Run& run) {
+  std::vector<MigratedPicture> pictures;
+  for (const AlbumEntry& album : run.table) {
+    for (const PictureEntry& picture : album.pictures) {
+      std::string path = picture.sourcePath.TextOrEmpty();
+      const MigrationAccount::PictureFate* fate = run.account.FateOf(path);
+      if (fate != nullptr && fate->notCopied) continue;
+      std::optional<PictureFacts> facts = run.listings.FactsOf(path);
+      if (!facts) continue;
+      std::optional<std::string_view> comment;
+      if (!picture.comment.IsAbsent()) {
+        comment = std::string_view(picture.comment.Text(), picture.comment.Length());
+      }
+      pictures.push_back({path, *facts, CommentDigest(comment), album.title.TextOrEmpty()});
+    }
+  }
+  return pictures;
+}
 
 // What Start answered, and the list file it wrote.
 Outcome Extracted(Run& run, int started, const QV_String& listPath) {
@@ -180,16 +203,18 @@ Outcome LookAround(Run& run) {
   return Outcome::GoesOn();
 }
 
-// Photo boxes migrated before into this destination are left out when the user says so: a
-// second copy of every picture is rarely what a second run is for.
+// Pictures migrated before into this destination, unchanged and with the same comment, are
+// left out when the user says so: a second copy of every picture is rarely what a second run is
+// for, and the pictures added or changed since are what it is for.
 Outcome LookBack(Run& run) {
-  std::vector<std::string> leaveOut =
-      AskWhichToLeaveOut(EarlierMigrations(run.paths, run.account.PhotoBoxes()));
-  if (leaveOut.empty()) return Outcome::GoesOn();
+  EarlierPictures earlier = EarlierPicturesIn(run.paths);
+  if (earlier.empty()) return Outcome::GoesOn();
+  EarlierLines lines = FindEarlierLines(earlier, run.account, run.listText, run.listings);
+  if (!AskToLeaveOutEarlier(lines.boxes, lines.earlier, lines.fresh)) return Outcome::GoesOn();
   // The list file carries every comment: it is copied only when some of it goes.
-  run.keptLines = run.account.LeaveOut(leaveOut, run.listText);
+  run.keptLines = run.account.LeaveOut(lines.marks, run.listText);
   run.listText = run.keptLines;
-  if (run.account.PhotoBoxCount() == 0) {
+  if (lines.fresh == 0) {
     ShowMessage("NOTHINGNEW");
     return Outcome::CalledOff();
   }
@@ -206,10 +231,10 @@ Outcome Plan(Run& run) {
   run.account.SetConversion(run.listText, run.table, run.room.pictures);
   QV_String shortOfRoom = ShortOfRoom(run.room, run.paths.dataFolder.TextOrEmpty());
   if (!shortOfRoom.IsAbsent()) return Outcome::NothingMigrated(Warn(shortOfRoom));
-  if (!ConfirmPlan(
-          PlanOf(run.table, run.room, run.account.PhotoBoxCount(), run.paths.dataFolder))) {
-    return Outcome::CalledOff();
-  }
+  MigrationPlan plan =
+      PlanOf(run.table, run.room, run.account.PhotoBoxCount(), run.paths.dataFolder);
+  plan.migratedBefore = run.account.MigratedBefore();
+  if (!ConfirmPlan(plan)) return Outcome::CalledOff();
   return Outcome::GoesOn();
 }
 
@@ -246,7 +271,7 @@ Outcome Convert(Run& run) {
 Outcome Register(Run& run) {
   auto listed = [&run] {
     CloseUnfinishedCategory(run.categoryFolder);
-    RecordMigration(run.paths, run.categoryNumber, run.account.PhotoBoxes());
+    RecordMigration(run.paths, run.categoryNumber, run.title.TextOrEmpty(), MigratedPictures(run));
   };
   if (!RegisterCategory(run.paths, run.categoryNumber, &run.title, listed,
                         WhatCameOver(run.account))) {

@@ -46,28 +46,42 @@ std::vector<std::string> MigrationAccount::PhotoBoxes() const {
   return paths;
 }
 
-std::string MigrationAccount::LeaveOut(const std::vector<std::string>& photoBoxes,
-                                       std::string_view listText) {
-  if (!boxes_) return std::string(listText);
+std::string MigrationAccount::LeaveOut(const std::vector<bool>& lines, std::string_view listText) {
   std::string kept;
-  list_file::LineReader lines(listText);
-  std::vector<run_account::Box> staying;
-  for (run_account::Box& box : *boxes_) {
-    bool out = std::find(photoBoxes.begin(), photoBoxes.end(), box.path) != photoBoxes.end();
-    // A box's lines are consecutive in the list file, in the account's order.
-    size_t from = lines.Offset();
+  list_file::LineReader reader(listText);
+  size_t index = 0;
+  // The marked lines of the next `count` lines go; answers how many went.
+  auto take = [&](size_t count) {
+    uint64_t out = 0;
     std::string_view line;
-    for (size_t i = 0; i < box.lines; ++i) lines.Next(line);
-    if (out) {
-      leftOut_.push_back(box.path);
-    } else {
-      kept.append(listText.substr(from, lines.Offset() - from));
-      staying.push_back(std::move(box));
+    for (size_t i = 0; i < count; ++i, ++index) {
+      size_t from = reader.Offset();
+      if (!reader.Next(line)) break;
+      if (index < lines.size() && lines[index]) {
+        ++out;
+      } else {
+        kept.append(listText.substr(from, reader.Offset() - from));
+      }
+    }
+    return out;
+  };
+  if (boxes_) {
+    // A box's lines are consecutive in the list file, in the account's order.
+    migratedBefore_.assign(boxes_->size(), 0);
+    for (size_t box = 0; box < boxes_->size(); ++box) {
+      migratedBefore_[box] = take((*boxes_)[box].lines);
+      (*boxes_)[box].lines -= migratedBefore_[box];
     }
   }
-  kept.append(listText.substr(lines.Offset()));
-  boxes_ = std::move(staying);
+  take(lines.size());
+  kept.append(listText.substr(reader.Offset()));
   return kept;
+}
+
+uint64_t MigrationAccount::MigratedBefore() const {
+  uint64_t total = 0;
+  for (uint64_t count : migratedBefore_) total += count;
+  return total;
 }
 
 void MigrationAccount::SetConversion(std::string_view listText, const AlbumTable& table,

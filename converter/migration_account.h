@@ -45,9 +45,10 @@ class MigrationAccount {
   std::optional<uint64_t> PhotoBoxCount() const;
   // The confirmed photo-box files, in processing order; none without the extraction's account.
   std::vector<std::string> PhotoBoxes() const;
-  // Leaves these photo boxes out of the run, which the account then names as left out; answers
-  // the list file's text without their lines.
-  std::string LeaveOut(const std::vector<std::string>& photoBoxes, std::string_view listText);
+  // Leaves out of the run the list lines marked (one mark per line, in order: pictures migrated
+  // before), which the account then counts per photo box; answers the list file's text without
+  // them.
+  std::string LeaveOut(const std::vector<bool>& lines, std::string_view listText);
 
   // What the album conversion is given: the list file's text, the album table made of it and
   // the pictures' bytes.
@@ -68,8 +69,11 @@ class MigrationAccount {
   const std::optional<std::vector<run_account::Box>>& Boxes() const { return boxes_; }
   // The photo-box folders the source product names that could not be reached.
   const std::vector<std::string>& UnreachableFolders() const { return unreachable_; }
-  // The photo boxes left out as migrated before.
-  const std::vector<std::string>& LeftOut() const { return leftOut_; }
+  // Of the box at that place of Boxes(), the pictures left out as migrated before.
+  uint64_t MigratedBefore(size_t box) const {
+    return box < migratedBefore_.size() ? migratedBefore_[box] : 0;
+  }
+  uint64_t MigratedBefore() const;
   // The picture path of each list line the conversion was given, in order; empty for a line that
   // names none. A box's lines are consecutive, in the order of Boxes().
   const std::vector<std::string>& LinePictures() const { return linePictures_; }
@@ -80,7 +84,7 @@ class MigrationAccount {
  private:
   std::optional<std::vector<run_account::Box>> boxes_;
   std::vector<std::string> unreachable_;
-  std::vector<std::string> leftOut_;
+  std::vector<uint64_t> migratedBefore_;  // by the boxes' places
   std::vector<std::string> linePictures_;
   std::unordered_map<std::string, PictureFate> fates_;  // by picture path
   Totals totals_;

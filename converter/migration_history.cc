@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
-#include <optional>
-#include <unordered_map>
+#include <set>
+#include <string_view>
 
+#include "converter/category_file.h"
 #include "converter/category_registration.h"
 #include "converter/run_record.h"
 #include "platform/env.h"
 #include "runtime/file_utils.h"
+#include "runtime/settings.h"
 #include "runtime/text_functions.h"
 
 namespace QV {
@@ -18,14 +20,26 @@ namespace {
 
 constexpr char kRecordName[] = "migrations.log";
 constexpr char kSeparator = '\t';
+constexpr size_t kFields = 9;
 
 struct Entry {
   std::string categoryFile;
   int32_t number = -1;
+  std::string categoryTitle;
   std::string date;
-  std::string photoBox;
+  std::string albumTitle;
+  PictureFacts facts;
+  std::string commentDigest;
+  std::string picture;
 };
 
+bool IsNumber(const std::string& text, size_t digits) {
+  return !text.empty() && text.size() <= digits &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A line of this record's kind; none for a line of another (the record of an earlier version
+// kept a line per photo box, and is read no more).
 std::optional<Entry> EntryOf(const std::string& line) {
   std::vector<std::string> fields;
   for (size_t from = 0;;) {
@@ -34,16 +48,32 @@ std::optional<Entry> EntryOf(const std::string& line) {
     if (tab == std::string::npos) break;
     from = tab + 1;
   }
-  if (fields.size() != 4 || fields[1].empty() ||
-      fields[1].find_first_not_of("0123456789") != std::string::npos || fields[1].size() > 9) {
+  if (fields.size() != kFields || !IsNumber(fields[1], 9) || !IsNumber(fields[5], 19) ||
+      !IsNumber(fields[6], 19) || fields[8].empty()) {
     return std::nullopt;
   }
-  return Entry{fields[0], std::stoi(fields[1]), fields[2], fields[3]};
+  return Entry{fields[0], std::stoi(fields[1]),
+               fields[2], fields[3],
+               fields[4], {std::stoull(fields[5]), std::stoull(fields[6])},
+               fields[7], fields[8]};
 }
 
 std::string LineOf(const Entry& entry) {
-  return entry.categoryFile + kSeparator + std::to_string(entry.number) + kSeparator + entry.date +
-         kSeparator + entry.photoBox;
+  std::string line;
+  for (const std::string& field :
+       {entry.categoryFile, std::to_string(entry.number), entry.categoryTitle, entry.date,
+        entry.albumTitle, std::to_string(entry.facts.size), std::to_string(entry.facts.lastWrite),
+        entry.commentDigest}) {
+    line += field + kSeparator;
+  }
+  return line + entry.picture;
+}
+
+// What a picture is known by, whatever the letter case of its path.
+std::string KeyOf(const std::string& upperPath, const PictureFacts& facts,
+                  const std::string& commentDigest) {
+  return upperPath + kSeparator + std::to_string(facts.size) + kSeparator +
+         std::to_string(facts.lastWrite) + kSeparator + commentDigest;
 }
 
 std::string Today() {
@@ -54,95 +84,121 @@ std::string Today() {
   return text;
 }
 
-// The destination's categories that still hold what was migrated into them: listed in the
-// category file, with their folder in the data folder.
-class ShownCategories {
+// The destination's categories as they are now, each looked at once: the entries of one run
+// share their category.
+class CurrentCategories {
  public:
-  explicit ShownCategories(const DestinationPaths& paths)
+  explicit CurrentCategories(const DestinationPaths& paths)
       : categoryFile_(CategoryFilePath(paths).TextOrEmpty()),
         upperCategoryFile_(platform::env().ToUpper(categoryFile_)),
         dataFolder_(AddTrailingChar(paths.dataFolder.TextOrEmpty(), '\\').TextOrEmpty()),
-        listed_(ListedCategoryNumbers(paths)) {}
+        albumListName_(ReadSetting("SYSTEM", "ConfigFileNameInCategory").TextOrEmpty()),
+        categories_(CategoryFile::Read(categoryFile_.c_str())) {
+    if (categories_) listed_ = categories_->ListedNumbers();
+  }
 
   bool OfThisDestination(const Entry& entry) const {
     // Without regard to case, as Windows names files.
     return platform::env().ToUpper(entry.categoryFile) == upperCategoryFile_;
   }
-  bool Shows(const Entry& entry) const {
-    if (!OfThisDestination(entry)) return false;
-    if (std::find(listed_.begin(), listed_.end(), entry.number) == listed_.end()) return false;
-    // Each category's folder is asked for once: the entries of one run share it.
-    auto known = folderThere_.find(entry.number);
-    if (known != folderThere_.end()) return known->second;
-    char folder[16];
-    std::snprintf(folder, sizeof folder, "a%05d", static_cast<int>(entry.number));
-    bool there = FolderExists((dataFolder_ + folder).c_str());
-    folderThere_.emplace(entry.number, there);
-    return there;
+  // Whether the entry's category is still the one its picture went into.
+  bool StillHolds(const Entry& entry) const {
+    if (!OfThisDestination(entry) || !Lists(entry.number)) return false;
+    const Category& category = Look(entry.number);
+    return category.there && (category.title == entry.categoryTitle ||
+                              category.albumTitles.count(entry.albumTitle) != 0);
   }
   const std::string& categoryFile() const { return categoryFile_; }
 
  private:
+  struct Category {
+    bool there = false;  // its folder is in the data folder
+    std::optional<std::string> title;
+    std::set<std::string> albumTitles;
+  };
+
+  bool Lists(int32_t number) const {
+    return std::find(listed_.begin(), listed_.end(), number) != listed_.end();
+  }
+
+  const Category& Look(int32_t number) const {
+    auto known = looked_.find(number);
+    if (known != looked_.end()) return known->second;
+    Category category;
+    char name[16];
+    std::snprintf(name, sizeof name, "a%05d\\", static_cast<int>(number));
+    std::string folder = dataFolder_ + name;
+    category.there = FolderExists(folder.c_str());
+    category.title = categories_->TitleOf(number);
+    if (category.there && !albumListName_.empty()) {
+      if (auto albums = CategoryFile::Read((folder + albumListName_).c_str())) {
+        for (const QV_String& title : albums->Titles()) category.albumTitles.insert(title.Text());
+      }
+    }
+    return looked_.emplace(number, std::move(category)).first->second;
+  }
+
   std::string categoryFile_;
   std::string upperCategoryFile_;
   std::string dataFolder_;
+  std::string albumListName_;
+  std::optional<CategoryFile> categories_;
   std::vector<int32_t> listed_;
-  mutable std::map<int32_t, bool> folderThere_;
+  mutable std::map<int32_t, Category> looked_;
 };
 
 }  // namespace
 
-std::vector<EarlierMigration> EarlierMigrations(const DestinationPaths& paths,
-                                                const std::vector<std::string>& photoBoxes) {
-  std::vector<Entry> entries;
-  for (const std::string& line : RunRecord(kRecordName).Read().value_or(RunRecord::Lines())) {
-    if (auto entry = EntryOf(line)) entries.push_back(std::move(*entry));
-  }
-  if (entries.empty()) return {};
-  // The latest date of each photo box the destination still shows, by its name in upper case:
-  // each name is upper-cased once, where comparing every box with every entry would ask the
-  // system for both in upper case at each of thousands of comparisons.
-  ShownCategories shown(paths);
+std::optional<std::string> EarlierPictures::DateOf(const std::string& path,
+                                                   const PictureFacts& facts,
+                                                   const std::string& commentDigest) const {
+  auto found = dates_.find(KeyOf(platform::env().ToUpper(path), facts, commentDigest));
+  if (found == dates_.end()) return std::nullopt;
+  return found->second;
+}
+
+EarlierPictures EarlierPicturesIn(const DestinationPaths& paths) {
+  EarlierPictures earlier;
+  std::optional<RunRecord::Lines> lines = RunRecord(kRecordName).Read();
+  if (!lines || lines->empty()) return earlier;
+  CurrentCategories current(paths);
   platform::Env& env = platform::env();
-  std::unordered_map<std::string, std::string> latest;
-  for (const Entry& entry : entries) {
-    if (!shown.Shows(entry)) continue;
-    std::string& date = latest[env.ToUpper(entry.photoBox)];
-    if (entry.date > date) date = entry.date;
-  }
-  std::vector<EarlierMigration> earlier;
-  if (latest.empty()) return earlier;
-  for (const std::string& box : photoBoxes) {
-    auto found = latest.find(env.ToUpper(box));
-    if (found != latest.end()) earlier.push_back({box, found->second});
+  for (const std::string& line : *lines) {
+    std::optional<Entry> entry = EntryOf(line);
+    if (!entry || !current.StillHolds(*entry)) continue;
+    std::string& date =
+        earlier.dates_[KeyOf(env.ToUpper(entry->picture), entry->facts, entry->commentDigest)];
+    date = std::max(date, entry->date);
   }
   return earlier;
 }
 
 bool RecordMigration(const DestinationPaths& paths, int32_t categoryNumber,
-                     const std::vector<std::string>& photoBoxes) {
-  ShownCategories shown(paths);
+                     const std::string& categoryTitle,
+                     const std::vector<MigratedPicture>& pictures) {
+  CurrentCategories current(paths);
   std::string date = Today();
-  return RunRecord(kRecordName, RunRecord::Durability::kLeftToTheSystem)
-      .Edit([&](RunRecord::Lines& lines) {
-        RunRecord::Lines kept;
-        for (const std::string& line : lines) {
-          std::optional<Entry> entry = EntryOf(line);
-          if (!entry) continue;
-          // The new category is listed by now; an entry of a category the user deleted goes,
-          // and so does one of an earlier category of the new one's number: that number was
-          // free, so the category it named was deleted, whatever has taken the number since.
-          if (shown.OfThisDestination(*entry) &&
-              (entry->number == categoryNumber || !shown.Shows(*entry))) {
-            continue;
-          }
-          kept.push_back(line);
-        }
-        for (const std::string& box : photoBoxes) {
-          kept.push_back(LineOf({shown.categoryFile(), categoryNumber, date, box}));
-        }
-        lines = std::move(kept);
-      });
+  return RunRecord(kRecordName).Edit([&](RunRecord::Lines& lines) {
+    RunRecord::Lines kept;
+    for (const std::string& line : lines) {
+      std::optional<Entry> entry = EntryOf(line);
+      if (!entry) continue;
+      // The new category is listed by now; an entry of a category the user deleted goes, and so
+      // does one of an earlier category of the new one's number: that number was free, so the
+      // category it named was deleted, whatever has taken the number since.
+      if (current.OfThisDestination(*entry) &&
+          (entry->number == categoryNumber || !current.StillHolds(*entry))) {
+        continue;
+      }
+      kept.push_back(line);
+    }
+    for (const MigratedPicture& picture : pictures) {
+      kept.push_back(
+          LineOf({current.categoryFile(), categoryNumber, categoryTitle, date, picture.albumTitle,
+                  picture.facts, picture.commentDigest, picture.path}));
+    }
+    lines = std::move(kept);
+  });
 }
 
 }  // namespace QV

@@ -56,32 +56,40 @@ bool ConfirmPlan(const MigrationPlan& plan) {
   std::string free = plan.freeSpace ? SizeInUnits(*plan.freeSpace) : unknown;
   QV_String duration = DurationText(RoughSeconds(plan), DurationWords::FromSettings());
   std::string time = duration.IsAbsent() ? unknown : duration.Text();
-  return AskYesNo(
+  QV_String text =
       FormatTemplate(question, {boxes.c_str(), pictures.c_str(), size.c_str(), comments.c_str(),
-                                folder.c_str(), drive.c_str(), free.c_str(), time.c_str()}));
+                                folder.c_str(), drive.c_str(), free.c_str(), time.c_str()});
+  QV_String leftOut = ReadSetting("MESSAGE", "PLAN_MIGRATEDBEFORE");
+  if (plan.migratedBefore == 0 || leftOut.IsAbsent()) return AskYesNo(text);
+  // What the plan leaves out comes first: the figures below are of the others.
+  QV_String withLeftOut = FormatTemplate(leftOut, GroupedNumber(plan.migratedBefore).c_str());
+  withLeftOut.Append("\n\n");
+  withLeftOut.Append(text);
+  return AskYesNo(withLeftOut);
 }
 
-std::vector<std::string> AskWhichToLeaveOut(const std::vector<EarlierMigration>& earlier) {
-  if (earlier.empty()) return {};
-  QV_String question = ReadSetting("MESSAGE", "ALREADYMIGRATED");
-  if (question.IsAbsent()) return {};
-  QV_String box = ReadSetting("MESSAGE", "ALREADYMIGRATEDBOX");
-  if (box.IsAbsent()) box = QV_String("%s (%s)");
+bool AskToLeaveOutEarlier(const std::vector<EarlierInBox>& boxes, uint64_t earlier,
+                          uint64_t fresh) {
+  if (earlier == 0) return false;
+  QV_String question = ReadSetting("MESSAGE", "MIGRATEDBEFORE");
+  if (question.IsAbsent()) return false;
+  QV_String box = ReadSetting("MESSAGE", "MIGRATEDBEFOREBOX");
+  if (box.IsAbsent()) box = QV_String("%s: %s (%s)");
   std::string names;
-  for (size_t i = 0; i < earlier.size() && i < kEarlierNamed; ++i) {
+  for (size_t i = 0; i < boxes.size() && i < kEarlierNamed; ++i) {
+    std::string count = GroupedNumber(boxes[i].pictures);
     if (!names.empty()) names += "\n";
-    names += FormatTemplate(box, {earlier[i].photoBox.c_str(), earlier[i].date.c_str()}).Text();
+    names += FormatTemplate(box, {boxes[i].photoBox.c_str(), count.c_str(), boxes[i].date.c_str()})
+                 .TextOrEmpty();
   }
-  if (earlier.size() > kEarlierNamed) {
-    std::string more = GroupedNumber(earlier.size() - kEarlierNamed);
+  if (boxes.size() > kEarlierNamed) {
+    std::string more = GroupedNumber(boxes.size() - kEarlierNamed);
     names += "\n";
     names +=
         FormatTemplate(ReadSetting("MESSAGE", "ALREADYMIGRATEDMORE"), more.c_str()).TextOrEmpty();
   }
-  if (!AskYesNo(FormatTemplate(question, names.c_str()))) return {};
-  std::vector<std::string> leaveOut;
-  for (const EarlierMigration& migration : earlier) leaveOut.push_back(migration.photoBox);
-  return leaveOut;
+  std::string before = GroupedNumber(earlier), now = GroupedNumber(fresh);
+  return AskYesNo(FormatTemplate(question, {names.c_str(), before.c_str(), now.c_str()}));
 }
 
 }  // namespace QV

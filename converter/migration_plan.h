@@ -2,7 +2,7 @@
 // destination. The plan: what will happen, in numbers the user can hold against what they know
 // of their collection (photo boxes, pictures, comments and their size), where the albums go and
 // how much room is there, about how long it will take, and that the originals stay as they are.
-// Before it, when some photo boxes were migrated before, whether to leave them out.
+// Before it, when some pictures were migrated before, whether to leave them out.
 #ifndef CONVERTER_MIGRATION_PLAN_H_
 #define CONVERTER_MIGRATION_PLAN_H_
 
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "albumstore/album_table.h"
-#include "converter/migration_history.h"
 #include "converter/room_check.h"
 #include "runtime/qv_string.h"
 
@@ -23,7 +22,8 @@ struct MigrationPlan {
   uint64_t pictures = 0;
   uint64_t comments = 0;
   uint64_t pictureBytes = 0;
-  uint64_t files = 0;  // every file the run writes: copies, album, comment and list files
+  uint64_t files = 0;           // every file the run writes: copies, album, comment and list files
+  uint64_t migratedBefore = 0;  // pictures left out, as they came over in an earlier run
   QV_String dataFolder;
   std::optional<uint64_t> freeSpace;  // of the data folder's volume, when the system tells
 };
@@ -38,11 +38,18 @@ double RoughSeconds(const MigrationPlan& plan);
 // earlier version has no such question, and the run goes on as it did then.
 bool ConfirmPlan(const MigrationPlan& plan);
 
-// Names the photo boxes migrated before, each with its date, and asks whether to leave them
-// out, Yes (the default) to leave them out: migrated again, every picture of them would be in
-// the albums twice. The photo boxes to leave out: none after No, or with a settings file of an
-// earlier version that has no such question.
-std::vector<std::string> AskWhichToLeaveOut(const std::vector<EarlierMigration>& earlier);
+// A photo box some of whose pictures were migrated before: how many, and when last.
+struct EarlierInBox {
+  std::string photoBox;
+  uint64_t pictures = 0;
+  std::string date;  // "2027-01-03"
+};
+
+// Names the photo boxes that hold pictures migrated before, each with how many and when, and
+// asks whether to leave those out and migrate the others (how many of each is said), Yes the
+// default: migrated again, they would be in the albums twice. True to leave them out; false
+// after No, or with a settings file of an earlier version that has no such question.
+bool AskToLeaveOutEarlier(const std::vector<EarlierInBox>& boxes, uint64_t earlier, uint64_t fresh);
 
 }  // namespace QV
 

@@ -187,15 +187,11 @@ std::string MigrationReport::Text(bool migrated, const std::string& outcome) con
   }
   text += kLineEnd;
   size_t firstLine = 0;
-  for (const run_account::Box& box : *account_.Boxes()) {
-    AddBox(text, box, firstLine);
-    firstLine += box.lines;
+  const std::vector<run_account::Box>& boxes = *account_.Boxes();
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    AddBox(text, boxes[i], firstLine, account_.MigratedBefore(i));
+    firstLine += boxes[i].lines;
   }
-  for (const std::string& box : account_.LeftOut()) {
-    AddLine(text, texts_, "LEFTOUT", "Photo box left out, as it was migrated before: %s",
-            {EscapeControls(box).c_str()});
-  }
-  if (!account_.LeftOut().empty()) text += kLineEnd;
   return text;
 }
 
@@ -242,8 +238,8 @@ void MigrationReport::AddRenamedAlbum(std::string& text, const std::string& boxP
              {EscapeControls(title).c_str()});
 }
 
-void MigrationReport::AddBox(std::string& text, const run_account::Box& box,
-                             size_t firstLine) const {
+void MigrationReport::AddBox(std::string& text, const run_account::Box& box, size_t firstLine,
+                             uint64_t migratedBefore) const {
   // Only a run that read every photo box migrates: each box here was extracted.
   AddLine(text, texts_, "PHOTOBOX", "Photo box: %s", {EscapeControls(box.path).c_str()});
   AddRenamedAlbum(text, box.path);
@@ -270,6 +266,10 @@ void MigrationReport::AddBox(std::string& text, const run_account::Box& box,
   }
   AddBoxLine(text, texts_, "ARRIVED", "Migrated: %s pictures, %s comments",
              {GroupedNumber(pictures).c_str(), GroupedNumber(comments).c_str()});
+  if (migratedBefore > 0) {
+    AddBoxLine(text, texts_, "MIGRATEDBEFORE", "Left out, as migrated before: %s pictures",
+               {GroupedNumber(migratedBefore).c_str()});
+  }
   for (const run_account::LeftRecord& record : box.left) {
     AddBoxLine(
         text, texts_, "PICTURELEFT", "Picture not migrated: %s (%s)",

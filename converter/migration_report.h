@@ -48,7 +48,8 @@ class MigrationReport {
   std::string Text(bool migrated, const std::string& outcome) const;
   void AddSummary(std::string& text) const;
   void AddRenamedAlbum(std::string& text, const std::string& boxPath) const;
-  void AddBox(std::string& text, const run_account::Box& box, size_t firstLine) const;
+  void AddBox(std::string& text, const run_account::Box& box, size_t firstLine,
+              uint64_t migratedBefore) const;
   void AddQuotedComment(std::string& text, const std::string& comment) const;
   void AddTotals(std::string& text, const std::string& categoryTitle) const;
 

@@ -8,6 +8,7 @@ namespace {
 
 constexpr char kRecordFolder[] = "\\Kaltor\\Melvato\\";
 constexpr char kLineEnd[] = "\r\n";
+constexpr char kFreshSuffix[] = ".new";
 
 // The lines that end with CR LF. CR and LF are never the trail byte of a double-byte character.
 RunRecord::Lines WholeLines(const std::string& text) {
@@ -22,7 +23,7 @@ RunRecord::Lines WholeLines(const std::string& text) {
 
 }  // namespace
 
-RunRecord::RunRecord(const char* name, Durability durability) : durability_(durability) {
+RunRecord::RunRecord(const char* name) {
   auto appData = platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
   if (appData) path_ = *appData + kRecordFolder + name;
 }
@@ -53,11 +54,16 @@ bool RunRecord::Write(const Lines& lines) const {
   std::string text;
   for (const std::string& line : lines) text += line + kLineEnd;
   env.MakeFolderPath(path_->substr(0, path_->rfind('\\')));  // if this fails, the open fails
-  auto file = env.OpenFile(*path_, platform::OpenMode::kCreate);
+  // The folder is the program's own: a new file there of an earlier run that ended abruptly is
+  // its leftover.
+  const std::string fresh = *path_ + kFreshSuffix;
+  env.RemoveFile(fresh);
+  auto file = env.OpenFile(fresh, platform::OpenMode::kCreateNew);
   if (!file) return false;
-  bool written = file->Write(text.data(), text.size()) &&
-                 (durability_ == Durability::kLeftToTheSystem || file->Flush());
-  return file->Close() && written;
+  bool written = file->Write(text.data(), text.size()) && file->Flush();
+  if (file->Close() && written && env.RenameReplacing(fresh, *path_)) return true;
+  env.RemoveFile(fresh);
+  return false;
 }
 
 }  // namespace QV

@@ -29,6 +29,9 @@ struct DirEntry {
   std::string name;  // the entry's name, not its path
   FileAttributes attributes;
   uint64_t size = 0;  // a file's length in bytes, as the listing gives it
+  // When the file was last written, in the system's units (100 ns on Windows): only ever
+  // compared with another time the listing gave.
+  uint64_t lastWrite = 0;
 };
 
 // An open file. Close reports whether everything written reached the file; a file that is

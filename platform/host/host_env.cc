@@ -184,10 +184,16 @@ bool MatchesPattern(const std::string& pattern, const std::string& name) {
 }
 
 // size, when given, receives the entry's length.
-std::optional<FileAttributes> AttributesOf(const std::string& hostPath, uint64_t* size = nullptr) {
+// The entry's attributes; with an entry, its length and last-write time (in 100 ns, as Windows
+// counts) too.
+std::optional<FileAttributes> AttributesOf(const std::string& hostPath, DirEntry* entry = nullptr) {
   struct stat st;
   if (::lstat(hostPath.c_str(), &st) != 0) return std::nullopt;
-  if (size != nullptr) *size = static_cast<uint64_t>(st.st_size);
+  if (entry != nullptr) {
+    entry->size = static_cast<uint64_t>(st.st_size);
+    entry->lastWrite = static_cast<uint64_t>(st.st_mtim.tv_sec) * 10000000u +
+                       static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100u;
+  }
   FileAttributes attributes;
   attributes.link = S_ISLNK(st.st_mode);
   if (attributes.link) {
@@ -503,11 +509,13 @@ class HostEnv : public Env {
     std::string folder, last;
     SplitLast(host::ToHostPath(pattern), &folder, &last);
     std::vector<DirEntry> entries;
-    uint64_t size = 0;
+    DirEntry entry;
     if (!HasWildcard(last)) {
-      auto attributes = last.empty() ? std::nullopt : AttributesOf(folder + "/" + last, &size);
+      auto attributes = last.empty() ? std::nullopt : AttributesOf(folder + "/" + last, &entry);
       if (!attributes) return std::nullopt;
-      entries.push_back({last, *attributes, size});
+      entry.name = last;
+      entry.attributes = *attributes;
+      entries.push_back(entry);
       return entries;
     }
     DIR* dir = ::opendir(folder.c_str());
@@ -518,8 +526,10 @@ class HostEnv : public Env {
     while (const dirent* d = ::readdir(dir)) {
       std::string name = d->d_name;
       if (MatchesPattern(last, name)) {
-        if (auto attributes = AttributesOf(folder + "/" + name, &size)) {
-          entries.push_back({name, *attributes, size});
+        if (auto attributes = AttributesOf(folder + "/" + name, &entry)) {
+          entry.name = name;
+          entry.attributes = *attributes;
+          entries.push_back(entry);
         }
       }
       errno = 0;

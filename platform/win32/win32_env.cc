@@ -500,7 +500,9 @@ class Win32Env : public Env {
     do {
       entries.push_back({win32::NarrowName(data.cFileName),
                          win32::FromWin32(data.dwFileAttributes, data.dwReserved0),
-                         (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow});
+                         (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                         (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                             data.ftLastWriteTime.dwLowDateTime});
     } while (FindNextFileW(find, &data));
     // A listing cut short (a share that went away) is no listing: a caller would take the
     // missing names for free ones.

@@ -745,30 +745,44 @@ TEST_F(ConversionDriverTest, ThePlanSaysWhatWillHappenAndNoMakesNothing) {
   EXPECT_TRUE(Exists(Category() + "\\a00000\\DCIM\\100QVIMG\\c.jpg"));
 }
 
-// A photo box migrated before into this destination is named with its date, and left out when
-// the user says so; a run of nothing new makes nothing. Only a registered category is recorded,
-// and one the user has deleted in the destination no longer counts.
-TEST_F(ConversionDriverTest, PhotoBoxesMigratedBeforeAreNamedAndLeftOut) {
+// Pictures migrated before into this destination are named per photo box with their date, and
+// left out when the user says so: a later run brings exactly what is new, edited or given another
+// comment since. Only a registered category is recorded, and one the user has deleted, or a new
+// one that took its number, holds none of them.
+TEST_F(ConversionDriverTest, ALaterRunBringsExactlyWhatIsNew) {
   Settings("",
-           "ALREADYMIGRATED=again?\\n%s\r\nALREADYMIGRATEDBOX=%s on %s\r\n"
+           "MIGRATEDBEFORE=again?\\n%s\\n%s before, %s new\r\nMIGRATEDBEFOREBOX=%s: %s on %s\r\n"
            "NOTHINGNEW=nothing new\r\n");
-  const std::string a = Picture("Box\\A", "a.jpg"), b = Picture("Box\\B", "b.jpg");
-  const std::string c = Picture("Box\\C", "c.jpg");
+  const std::string a = Picture("Box\\A", "a.jpg"), a2 = Picture("Box\\A", "a2.jpg");
+  const std::string b = Picture("Box\\B", "b.jpg");
   const std::string boxA = dir_ / "Box\\A\\a.xpb", boxB = dir_ / "Box\\B\\b.xpb";
   const std::string boxC = dir_ / "Box\\C\\c.xpb";
-  auto account = [](std::initializer_list<std::string> boxes) {
-    std::string text;
-    for (const std::string& box : boxes) text += "B,E,1," + box + "\r\n";
-    return text;
+  // The list and the account of boxes with these lines, a box's lines consecutive.
+  auto start = [&](std::vector<std::pair<std::string, std::vector<std::string>>> boxes) {
+    std::string list, account;
+    for (const auto& [box, lines] : boxes) {
+      account += "B,E," + std::to_string(lines.size()) + "," + box + "\r\n";
+      for (const std::string& line : lines) list += line;
+    }
+    StartGives(Completed, list, account);
   };
   char today[16];
   std::time_t now = std::time(nullptr);
   std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
-  const std::string named = "again?\n" + boxA + " on " + today + "\n" + boxB + " on " + today;
-  const std::string categoryFile = dir_ / "data\\Category.ini";
+  const std::string day = today;
+  auto copies = [&](const std::string& category) {
+    std::vector<std::string> names;
+    for (const auto& [path, bytes] : testing_support::TreeOf(dir_ / "data\\" + category + "\\")) {
+      if (path.find("\\DCIM\\100QVIMG\\") != std::string::npos && path.back() != '\\') {
+        names.push_back(path.substr(path.rfind('\\') + 1));
+      }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
 
   // A stopped run registers nothing and records nothing.
-  StartGives(Completed, Line(a) + Line(b), account({boxA, boxB}));
+  start({{boxA, {Line(a), Line(a2)}}, {boxB, {Line(b, "b")}}});
   {
     StopAtFirstTick stop;
     EXPECT_FALSE(Run());
@@ -777,50 +791,58 @@ TEST_F(ConversionDriverTest, PhotoBoxesMigratedBeforeAreNamedAndLeftOut) {
   EXPECT_TRUE(Run());
   EXPECT_EQ(boxes_.texts().back(), "Done: Imported") << "nothing was asked";
 
-  // The same photo boxes again: named, and left out, there is nothing new.
+  // The same pictures again: named per box, and left out, there is nothing new.
   boxes_.QueueAnswer(true);
   EXPECT_FALSE(Run());
-  EXPECT_EQ(boxes_.texts().end()[-2], named);
+  EXPECT_EQ(boxes_.texts().end()[-2], "again?\n" + boxA + ": 2 on " + day + "\n" + boxB +
+                                          ": 1 on " + day + "\n3 before, 0 new");
   EXPECT_EQ(boxes_.texts().back(), "nothing new");
   EXPECT_FALSE(Exists(dir_ / "data\\a00001"));
 
-  // With a new one: only its pictures come over, and the report names those left out.
-  StartGives(Completed, Line(a) + Line(b) + Line(c), account({boxA, boxB, boxC}));
+  // A picture added to a box, one edited, one given another comment, and a new box: exactly
+  // those come over, and the report counts the one left out.
+  const std::string a3 = Picture("Box\\A", "a3.jpg"), c = Picture("Box\\C", "c.jpg");
+  WriteFileBytes(a2, "edited since");
+  start({{boxA, {Line(a), Line(a2), Line(a3)}}, {boxB, {Line(b, "changed")}}, {boxC, {Line(c)}}});
   boxes_.QueueAnswer(true);
   EXPECT_TRUE(Run());
-  EXPECT_EQ(boxes_.texts().end()[-2], named);
-  EXPECT_TRUE(Exists(dir_ / "data\\a00001\\a00000\\DCIM\\100QVIMG\\c.jpg"));
-  EXPECT_FALSE(Exists(dir_ / "data\\a00001\\a00001"));
-  bool leftOutNamed = false;
+  EXPECT_EQ(boxes_.texts().end()[-2], "again?\n" + boxA + ": 1 on " + day + "\n1 before, 4 new");
+  EXPECT_EQ(copies("a00001"), (std::vector<std::string>{"a2.jpg", "a3.jpg", "b.jpg", "c.jpg"}));
+  bool counted = false;
   for (const auto& [name, report] : testing_support::TreeOf(dir_ / "Documents\\")) {
-    leftOutNamed |= report.find("Photo box left out, as it was migrated before: " + boxA +
-                                "\r\n") != std::string::npos;
+    counted |= report.find("Photo box: " + boxA +
+                           "\r\n  Migrated: 2 pictures, 0 comments\r\n"
+                           "  Left out, as migrated before: 1 pictures\r\n") != std::string::npos;
   }
-  EXPECT_TRUE(leftOutNamed);
+  EXPECT_TRUE(counted);
+
+  // A picture the user removed from its album by hand stays migrated; the category renamed is
+  // still the category its albums are in.
+  platform::env().RemoveFile(dir_ / "data\\a00001\\a00000\\DCIM\\100QVIMG\\a3.jpg");
+  const std::string categoryFile = dir_ / "data\\Category.ini";
+  WriteFileBytes(categoryFile,
+                 "[DATA]\r\nIDTBL=0,1\r\n[ID00000]\r\nTITLE=Imported\r\n"
+                 "[ID00001]\r\nTITLE=Renamed by the user\r\n");
+  boxes_.QueueAnswer(true);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(boxes_.texts().back(), "nothing new");
 
   // No migrates them all again.
   boxes_.QueueAnswer(false);
   EXPECT_TRUE(Run());
-  EXPECT_TRUE(Exists(dir_ / "data\\a00002\\a00002\\DCIM\\100QVIMG\\c.jpg"));
+  EXPECT_EQ(copies("a00002").size(), 5u);
 
-  // The user deletes every category in the destination: nothing counts as migrated any more.
-  WriteFileBytes(categoryFile, "[DATA]\r\nIDTBL=\r\n");
+  // The user deletes every category and makes a new one, which takes the first number: nothing
+  // counts as migrated any more.
+  WriteFileBytes(categoryFile, "[DATA]\r\nIDTBL=0\r\n[ID00000]\r\nTITLE=Mine\r\n");
+  for (const char* folder : {"a00000", "a00001", "a00002"}) {
+    testing_support::RemoveFolderTree(dir_ / "data\\" + folder);
+  }
+  MakeFolders(dir_ / "data\\a00000");
   size_t shown = boxes_.texts().size();
   EXPECT_TRUE(Run());
   ASSERT_EQ(boxes_.texts().size(), shown + 1) << "nothing was asked";
-
-  // A number given again: what the deleted category of that number held does not count.
-  WriteFileBytes(categoryFile, "[DATA]\r\nIDTBL=\r\n");
-  for (const char* folder : {"a00000", "a00001", "a00002", "a00003"}) {
-    testing_support::RemoveFolderTree(dir_ / "data\\" + folder);
-  }
-  StartGives(Completed, Line(c), account({boxC}));
-  EXPECT_TRUE(Run());
-  EXPECT_TRUE(Exists(dir_ / "data\\a00000\\a00000\\DCIM\\100QVIMG\\c.jpg"));
-  StartGives(Completed, Line(a) + Line(b), account({boxA, boxB}));
-  shown = boxes_.texts().size();
-  EXPECT_TRUE(Run());
-  EXPECT_EQ(boxes_.texts().size(), shown + 1) << "A and B went into a category that is gone";
+  EXPECT_EQ(copies("a00001").size(), 5u);
 }
 
 }  // namespace

@@ -93,6 +93,9 @@ TEST(ShippedSettings, EveryKeyIsThereInCodePage932) {
       {"MESSAGE", "SHORTFALL_WHERE", 1},
       {"MESSAGE", "SUCCESS_ACCOUNTUNKNOWN", 1},
       {"MESSAGE", "CONFIRMPLAN", 8},
+      {"MESSAGE", "MIGRATEDBEFORE", 3},
+      {"MESSAGE", "MIGRATEDBEFOREBOX", 3},
+      {"MESSAGE", "PLAN_MIGRATEDBEFORE", 1},
       {"MESSAGE", "UNREACHABLEFOLDERS", 1},
       {"MESSAGE", "UNREACHABLEFOLDER", 2},
       {"MESSAGE", "ERR_REPORTNOTOPENED", 1},
@@ -128,6 +131,7 @@ TEST(ShippedSettings, EveryKeyIsThereInCodePage932) {
       {"REPORT", "REASON_PICTURENOTCOPIED", 0},
       {"REPORT", "REASON_COMMENTSHARESFILE", 0},
       {"REPORT", "UNREACHABLE", 2},
+      {"REPORT", "MIGRATEDBEFORE", 1},
       {"REPORT", "TOTALS", 4},
       {"REPORT", "CATEGORY", 1},
   };
