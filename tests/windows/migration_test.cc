@@ -859,9 +859,10 @@ TEST_F(MigrationTest, AProgramKilledAtAnyMomentLosesNothing) {
   std::printf("killed the program %d times of %zu moments\n", kills, std::size(moments));
 }
 
-// A second run over the same photo boxes names them with the day they were migrated and, as
-// the default answer says, leaves them out: nothing new comes over, nothing is made.
-TEST_F(MigrationTest, ASecondRunOverTheSamePhotoBoxesLeavesThemOut) {
+// A second run over the same photo boxes names them with their pictures migrated before and the
+// day, and as the default answer says leaves those out: nothing new comes over, nothing is made.
+// A later run after changes brings exactly what is new.
+TEST_F(MigrationTest, ALaterRunBringsExactlyWhatIsNew) {
   const ProgramDriver::Answers startThen = {{WindowKind::kQuestion, IDYES},
                                             {WindowKind::kPhotoBoxList, IDOK},
                                             {WindowKind::kMessage, IDOK}};
@@ -881,15 +882,44 @@ TEST_F(MigrationTest, ASecondRunOverTheSamePhotoBoxesLeavesThemOut) {
   char today[16];
   std::time_t now = std::time(nullptr);
   std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
-  for (const std::string& box : {cover_ + "box.xpb", cover_ + "2019\\sub.xpb"}) {
-    std::string line =
-        Show(QV::FormatTemplate(Setting("MESSAGE", "ALREADYMIGRATEDBOX"), {box.c_str(), today}));
+  const std::pair<std::string, const char*> boxes[] = {
+      {cover_ + "box.xpb", "6"}, {cover_ + "2019\\sub.xpb", "2"}, {defaultBox_ + "d.xpb", "1"}};
+  for (const auto& [box, pictures] : boxes) {
+    std::string line = Show(QV::FormatTemplate(Setting("MESSAGE", "MIGRATEDBEFOREBOX"),
+                                               {box.c_str(), pictures, today}));
     EXPECT_NE(questions.at(1).find(line), std::string::npos) << line << "\nin:\n" << questions[1];
   }
   EXPECT_EQ(second.Seen().back().text, Show(Setting("MESSAGE", "NOTHINGNEW")));
   const FolderTree dataAfter = TreeOf(data_);
   EXPECT_TRUE(dataAfter == dataBefore) << TreeDifferences(dataBefore, dataAfter);
   EXPECT_TRUE(TakeReports().empty());
+
+  // A picture added to a box, one edited, one given another comment, and a new box: a run
+  // answered by its defaults brings exactly those, into a category of their own.
+  Picture(cover_ + "2019\\new.jpg");
+  testing_support::WritePhotoBox(
+      cover_ + "2019\\sub.xpb",
+      {PictureSlot{"a.jpg", "summer, written again"}, PictureSlot{"b.jpg", std::nullopt},
+       PictureSlot{"new.jpg", "new"}});
+  WriteFileBytes(defaultBox_ + "d1.jpg", "edited since");
+  const std::string added = source_ + "Added\\";
+  MakeFolders(added);
+  Picture(added + "x.jpg");
+  testing_support::WritePhotoBox(added + "x.xpb", {PictureSlot{"x.jpg", "x"}});
+  ListPhotoBoxFolders({cover_, added});
+  ProgramDriver third(startThen, PicturesFolder("third-run"));
+  EXPECT_EQ(Run(third), 0);
+  ASSERT_EQ(third.Sequence(), "question, list, question, question, message, question")
+      << third.Sequence(true);
+  std::vector<std::string> arrived;
+  for (const auto& [path, bytes] : TreeOf(data_ + "a00003\\")) {
+    if (path.find("DCIM\\100QVIMG\\") != std::string::npos && path.back() != '\\') {
+      arrived.push_back(path.substr(path.rfind('\\') + 1));
+    }
+  }
+  std::sort(arrived.begin(), arrived.end());
+  EXPECT_EQ(arrived, (std::vector<std::string>{"a.jpg", "d1.jpg", "new.jpg", "x.jpg"}));
+  TakeReports();
 }
 
 // Pictures, comments and albums of the folders that a run made in the category folder, read with
