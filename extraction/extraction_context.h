@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "extraction/folder_listings.h"
 #include "include/run_account.h"
 
 namespace extraction {
@@ -39,6 +40,8 @@ class ExtractionContext {
   std::vector<std::string> listLines;  // lines of the list file (include/list_file.h)
   // One entry per photo-box file that ExtractPhotoBox was given, in that order.
   std::vector<run_account::Box> account;
+  // The pictures' folders, each listed once for all the boxes that name pictures there.
+  FolderListings listings;
 
  private:
   // SearchFolder with the files of photoBoxFiles in a set: a collection of many thousand

@@ -1,5 +1,6 @@
 // Reads one photo-box file into list lines and the run's account.
 #include "extraction/extraction_context.h"
+#include "extraction/folder_listings.h"
 #include "extraction/path_helpers.h"
 #include "extraction/picture_records.h"
 #include "extraction/record_name.h"
@@ -10,18 +11,9 @@ namespace extraction {
 
 namespace {
 
-// Whether the record's picture is there. A look-up that fails for another reason than a missing
-// file may pass (a file held for a moment by a virus scanner): the picture is looked at once more
-// before it is passed over.
-bool IsPictureThere(const std::string& path) {
-  PathKind kind = GetPathKind(path);
-  if (kind == PathKind::Unreadable) kind = GetPathKind(path);
-  return kind == PathKind::File;
-}
-
 // Gives the record's picture a list line, with its comment. A record that gets no line goes into
 // the account with the reason.
-void TakeRecord(const PictureRecord& record, const std::string& folder,
+void TakeRecord(const PictureRecord& record, const std::string& folder, FolderListings& listings,
                 std::vector<std::string>& lines, run_account::Box& account) {
   // A slash separates folders as a backslash does; the converter cuts lines at backslashes.
   std::string name = WithBackslashes(record.name);
@@ -33,7 +25,9 @@ void TakeRecord(const PictureRecord& record, const std::string& folder,
   if (PlaceOfRecordName(name) == RecordNamePlace::kOutsideFolder) {
     return leave(run_account::LeftReason::kNameRefused);
   }
-  if (!IsPictureThere(folder + name)) return leave(run_account::LeftReason::kPictureFileMissing);
+  if (!listings.IsFileThere(folder + name)) {
+    return leave(run_account::LeftReason::kPictureFileMissing);
+  }
   lines.push_back(record.hasText ? list_file::Format(folder + name, record.text)
                                  : list_file::Format(folder + name));
   ++account.lines;
@@ -45,8 +39,9 @@ bool ExtractionContext::ExtractPhotoBox(const std::string& path) {
   account.push_back({path, run_account::BoxState::kExtracted, 0, {}});
   run_account::Box& box = account.back();
   std::string folder = DirectoryOf(path);
-  if (ReadPictureRecords(
-          path, [&](const PictureRecord& record) { TakeRecord(record, folder, listLines, box); })) {
+  if (ReadPictureRecords(path, [&](const PictureRecord& record) {
+        TakeRecord(record, folder, listings, listLines, box);
+      })) {
     return true;
   }
   box.state = run_account::BoxState::kUnreadable;
