@@ -177,7 +177,8 @@ Outcome LookBack(Run& run) {
   run.keptLines = run.account.LeaveOut(leaveOut, run.listText);
   run.listText = run.keptLines;
   if (run.account.PhotoBoxCount() == 0) {
-    ShowMessage("NOTHINGNEW");
+    // Nothing went wrong: the user left out every photo box, and is told so without a warning.
+    ShowInformation(ReadSetting("MESSAGE", "NOTHINGNEW"));
     return Outcome::CalledOff();
   }
   return Outcome::GoesOn();

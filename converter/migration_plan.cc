@@ -56,7 +56,7 @@ bool ConfirmPlan(const MigrationPlan& plan) {
   std::string free = plan.freeSpace ? SizeInUnits(*plan.freeSpace) : unknown;
   QV_String duration = DurationText(RoughSeconds(plan), DurationWords::FromSettings());
   std::string time = duration.IsAbsent() ? unknown : duration.Text();
-  return AskYesNo(
+  return AskQuestion(
       FormatTemplate(question, {boxes.c_str(), pictures.c_str(), size.c_str(), comments.c_str(),
                                 folder.c_str(), drive.c_str(), free.c_str(), time.c_str()}));
 }
@@ -78,7 +78,7 @@ std::vector<std::string> AskWhichToLeaveOut(const std::vector<EarlierMigration>&
     names +=
         FormatTemplate(ReadSetting("MESSAGE", "ALREADYMIGRATEDMORE"), more.c_str()).TextOrEmpty();
   }
-  if (!AskYesNo(FormatTemplate(question, names.c_str()))) return {};
+  if (!AskQuestion(FormatTemplate(question, names.c_str()))) return {};
   std::vector<std::string> leaveOut;
   for (const EarlierMigration& migration : earlier) leaveOut.push_back(migration.photoBox);
   return leaveOut;

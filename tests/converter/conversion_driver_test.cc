@@ -342,6 +342,7 @@ TEST_F(ConversionDriverTest, StoppedByTheUser) {
   StopAtFirstTick stop;
   EXPECT_FALSE(Run());
   EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"stopped"});
+  EXPECT_EQ(boxes_.shown()[0].kind, ScriptedMessageBoxes::Kind::kWarning);
   EXPECT_FALSE(Exists(Category()));
   EXPECT_EQ(library_.calls, (std::vector<std::string>{"Start", "Clean"}));
 }
@@ -612,6 +613,7 @@ TEST_F(ConversionDriverTest, TheRoomIsReckonedInTheVolumesAllocationUnits) {
 // Once the photo boxes are read and before anything is made, the plan in the settings' words:
 // the photo boxes, pictures, their size, comments, where they go and the room there, about how
 // long it takes. No ends the run as a cancel of the list does, with nothing made and no report.
+// A routine question: it carries the information sign, not the warning one.
 TEST_F(ConversionDriverTest, ThePlanSaysWhatWillHappenAndNoMakesNothing) {
   Settings("",
            "CONFIRMPLAN=%s boxes, %s pictures (%s), %s comments, to %s on %s, %s free, %s\r\n"
@@ -630,7 +632,7 @@ TEST_F(ConversionDriverTest, ThePlanSaysWhatWillHappenAndNoMakesNothing) {
   boxes_.QueueAnswer(false);
   EXPECT_FALSE(Run());
   EXPECT_EQ(boxes_.texts(), std::vector<std::string>{plan});
-  EXPECT_EQ(boxes_.shown().at(0).kind, ScriptedMessageBoxes::Kind::kYesNo);
+  EXPECT_EQ(boxes_.shown().at(0).kind, ScriptedMessageBoxes::Kind::kQuestion);
   EXPECT_FALSE(Exists(data));
   EXPECT_EQ(library_.calls, (std::vector<std::string>{"Start", "Clean"}));
   EXPECT_FALSE(Exists(ListFile()));
@@ -643,8 +645,9 @@ TEST_F(ConversionDriverTest, ThePlanSaysWhatWillHappenAndNoMakesNothing) {
 }
 
 // A photo box migrated before into this destination is named with its date, and left out when
-// the user says so; a run of nothing new makes nothing. Only a registered category is recorded,
-// and one the user has deleted in the destination no longer counts.
+// the user says so; a run of nothing new makes nothing. Neither the question nor the word that
+// there is nothing new is a warning. Only a registered category is recorded, and one the user has
+// deleted in the destination no longer counts.
 TEST_F(ConversionDriverTest, PhotoBoxesMigratedBeforeAreNamedAndLeftOut) {
   Settings("",
            "ALREADYMIGRATED=again?\\n%s\r\nALREADYMIGRATEDBOX=%s on %s\r\n"
@@ -679,6 +682,8 @@ TEST_F(ConversionDriverTest, PhotoBoxesMigratedBeforeAreNamedAndLeftOut) {
   EXPECT_FALSE(Run());
   EXPECT_EQ(boxes_.texts().end()[-2], named);
   EXPECT_EQ(boxes_.texts().back(), "nothing new");
+  EXPECT_EQ(boxes_.shown().end()[-2].kind, ScriptedMessageBoxes::Kind::kQuestion);
+  EXPECT_EQ(boxes_.shown().back().kind, ScriptedMessageBoxes::Kind::kInformation);
   EXPECT_FALSE(Exists(dir_ / "data\\a00001"));
 
   // With a new one: only its pictures come over, and the report names those left out.

@@ -542,7 +542,7 @@ TEST(PhotoBoxListDialogTest, AddThroughTheFileOpenDialogRefusingADuplicate) {
     EXPECT_EQ(seen.caption, kApplicationTitle);
     EXPECT_EQ(seen.text, kAlreadyListed);
     EXPECT_EQ(seen.buttons, std::set<int>{IDOK});
-    EXPECT_FALSE(seen.icon);
+    EXPECT_EQ(seen.sign, Sign::kNone);
     ASSERT_TRUE(WaitUntil([&] {
       Click(GetDlgItem(box, IDOK));
       return WaitUntil([&] { return !IsWindow(box); }, std::chrono::milliseconds(1500));
@@ -780,7 +780,7 @@ TEST(ExtractionWindowsTest, CancelledMessageIsOwnedByTheActiveWindow) {
   EXPECT_EQ(seen.caption, kApplicationTitle);
   EXPECT_EQ(seen.text, kConversionCancelled);
   EXPECT_EQ(seen.buttons, std::set<int>{IDOK});
-  EXPECT_FALSE(seen.icon);
+  EXPECT_EQ(seen.sign, Sign::kNone);
   EXPECT_EQ(seen.owner, caller.get());
 }
 

@@ -21,6 +21,15 @@ BOOL CALLBACK MatchDialog(HWND window, LPARAM search) {
   return FALSE;
 }
 
+// The system's own icons are shared: a box of this process shows the very handle that loading
+// the same icon here gives.
+Sign SignOf(HICON icon) {
+  if (icon == nullptr) return Sign::kNone;
+  if (icon == LoadIcon(nullptr, IDI_WARNING)) return Sign::kWarning;
+  if (icon == LoadIcon(nullptr, IDI_INFORMATION)) return Sign::kInformation;
+  return Sign::kOther;
+}
+
 // The icon is found by what it is, not by its id: Wine numbers its icon control differently
 // from Windows and keeps it, visible but empty, in a box without an icon.
 BOOL CALLBACK ReadBoxControl(HWND control, LPARAM seen) {
@@ -29,7 +38,8 @@ BOOL CALLBACK ReadBoxControl(HWND control, LPARAM seen) {
   if (lstrcmpiA(ClassName(control).c_str(), "Button") == 0) {
     box.buttons.insert(GetDlgCtrlID(control));
   } else if ((GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-    box.icon = box.icon || SendMessageA(control, STM_GETICON, 0, 0) != 0;
+    Sign sign = SignOf(reinterpret_cast<HICON>(SendMessageA(control, STM_GETICON, 0, 0)));
+    if (sign != Sign::kNone) box.sign = sign;
   } else {
     box.text = WindowText(control);
   }
@@ -37,6 +47,11 @@ BOOL CALLBACK ReadBoxControl(HWND control, LPARAM seen) {
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, Sign sign) {
+  const char* names[] = {"no sign", "the warning sign", "the information sign", "another sign"};
+  return out << names[static_cast<int>(sign)];
+}
 
 std::string WindowText(HWND window) {
   std::string text(GetWindowTextLengthA(window) + 1, '\0');

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,12 +49,16 @@ bool Drag(POINT from, POINT to);
 std::vector<std::string> ListItems(HWND list);
 int ListSelection(HWND list);
 
+// The sign a message box shows beside its text.
+enum class Sign { kNone, kWarning, kInformation, kOther };
+std::ostream& operator<<(std::ostream& out, Sign sign);  // for a test's failure
+
 // What a person sees in a message box.
 struct SeenBox {
   std::string caption;
   std::string text;
   std::set<int> buttons;  // control ids: IDOK, IDYES, ...
-  bool icon = false;
+  Sign sign = Sign::kNone;
   HWND owner = nullptr;
 };
 SeenBox ReadMessageBox(HWND box);
