@@ -1,5 +1,6 @@
 #include "tests/windows/window_driver.h"
 
+#include <cstdlib>
 #include <thread>
 
 namespace window_driver {
@@ -179,6 +180,20 @@ RECT RectInParent(HWND control) {
   GetWindowRect(control, &rect);
   MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
   return rect;
+}
+
+bool IsCentredOnScreen(HWND window) {
+  RECT frame{};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetWindowRect(window, &frame) ||
+      !GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return false;
+  }
+  const RECT& work = monitor.rcWork;
+  auto even = [](LONG before, LONG after) { return before >= 0 && std::abs(before - after) <= 1; };
+  return even(frame.left - work.left, work.right - frame.right) &&
+         even(frame.top - work.top, work.bottom - frame.bottom);
 }
 
 }  // namespace window_driver

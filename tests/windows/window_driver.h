@@ -66,6 +66,10 @@ SeenBox ReadMessageBox(HWND box);
 // A control's rectangle in its parent's client coordinates.
 RECT RectInParent(HWND control);
 
+// Whether the window stands in the middle of its monitor's work area (the screen without the
+// task bar), to the pixel that halving leaves.
+bool IsCentredOnScreen(HWND window);
+
 }  // namespace window_driver
 
 #endif  // TESTS_WINDOWS_WINDOW_DRIVER_H_
