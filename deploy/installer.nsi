@@ -79,7 +79,17 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "Albrix"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; The language file's texts that name a folder, in the word the program and the guide use
+; (フォルダー, where the language file says フォルダ); otherwise as the language file has them.
+!define MUI_TEXT_DIRECTORY_SUBTITLE "$(^NameDA) をインストールするフォルダーを選択してください。"
 !insertmacro MUI_LANGUAGE "Japanese"
+LangString ^DirText ${LANG_JAPANESE} "$(^NameDA) を以下のフォルダーにインストールします。別のフォルダーにインストールするには、「参照」 を押しフォルダーを選択してください。 $_CLICK"
+LangString ^DirSubText ${LANG_JAPANESE} "インストール先のフォルダー"
+LangString ^DirBrowseText ${LANG_JAPANESE} "$(^NameDA) をインストールするフォルダーを選択:"
+LangString ^UninstallingText ${LANG_JAPANESE} "$(^NameDA) を以下のフォルダーからアンインストールされます。 $_CLICK"
+LangString ^OutputFolder ${LANG_JAPANESE} "出力先フォルダー:"
+LangString ^CreateFolder ${LANG_JAPANESE} "フォルダー作成:"
+LangString ^RemoveFolder ${LANG_JAPANESE} "フォルダー削除:"
 
 Function .onInit
   SetRegView 64
@@ -295,7 +305,7 @@ Section "Install"
   !insertmacro MakeOutPath "${MENU_FOLDER}"
   ; The program starts in its own folder, as it does when opened from there.
   SetOutPath "$INSTDIR"
-  !insertmacro MakeShortcut "${MENU_PROGRAM}" "$INSTDIR\${PROGRAM}" "デジカメPelmar のフォトボックスの写真とコメントを、Albrix 2 のアルバムに移します。"
+  !insertmacro MakeShortcut "${MENU_PROGRAM}" "$INSTDIR\${PROGRAM}" "デジカメPelmar のフォトボックスの写真とコメントを、Albrix 2 のアルバムにコピーします。"
   !insertmacro MakeShortcut "${MENU_GUIDE}" "$INSTDIR\${GUIDE}" "移行の手順と、表示されるメッセージの意味を説明します。"
 
   !insertmacro RecordIfNew "$INSTDIR\Uninstall.exe"
