@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -140,36 +139,23 @@ class MessageBoxWindowTest : public testing::Test {
   void SetUp() override { QV::SetApplicationName(QV::QV_String(kCaption)); }
 };
 
-// Each kind of box with its buttons and its sign: the warning sign for what may go wrong, the
-// information sign for what is routine, none for the plain box.
-TEST_F(MessageBoxWindowTest, EachBoxShowsItsTextButtonsAndSign) {
+// Each box with an OK button shows its text and its sign: the warning sign for what went wrong,
+// the information sign for what is routine, none for the plain box.
+TEST_F(MessageBoxWindowTest, EachOkBoxShowsItsTextAndSign) {
   struct Case {
-    const char* name;
-    std::function<void()> show;
+    void (*show)(const QV::QV_String&);
     const char* text;
-    Buttons buttons;
     Sign sign;
   };
-  const Case cases[] = {
-      {"warning",
-       [] { QV::ShowWarning(QV::QV_String(kWarning)); },
-       kWarning,
-       {IDOK},
-       Sign::kWarning},
-      {"plain", [] { QV::ShowPlain(QV::QV_String(kDone)); }, kDone, {IDOK}, Sign::kNone},
-      {"information",
-       [] { QV::ShowInformation(QV::QV_String(kDone)); },
-       kDone,
-       {IDOK},
-       Sign::kInformation},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SeenBox seen = Answer(IDOK, c.show);
+  for (const Case& c :
+       {Case{&QV::ShowWarning, kWarning, Sign::kWarning}, Case{&QV::ShowPlain, kDone, Sign::kNone},
+        Case{&QV::ShowInformation, kDone, Sign::kInformation}}) {
+    SCOPED_TRACE(c.sign);
+    SeenBox seen = Answer(IDOK, [&] { c.show(QV::QV_String(c.text)); });
     ASSERT_TRUE(seen.appeared) << kNoBox;
     EXPECT_EQ(seen.caption, kCaption);
     EXPECT_EQ(seen.text, c.text);
-    EXPECT_EQ(seen.buttons, c.buttons);
+    EXPECT_EQ(seen.buttons, Buttons{IDOK});
     EXPECT_EQ(seen.sign, c.sign);
   }
 }
