@@ -215,7 +215,9 @@ Outcome LookBack(Run& run) {
   run.keptLines = run.account.LeaveOut(lines.marks, run.listText);
   run.listText = run.keptLines;
   if (lines.fresh == 0) {
-    ShowMessage("NOTHINGNEW");
+    // Nothing went wrong: every picture came over before, and the user is told so without a
+    // warning.
+    ShowInformation(ReadSetting("MESSAGE", "NOTHINGNEW"));
     return Outcome::CalledOff();
   }
   return Outcome::GoesOn();

@@ -26,7 +26,7 @@ void OfferReport(const QV_String& message, const QV_String& reportPath) {
   QV_String text = message;
   text.Append("\n\n");
   text.Append(question);
-  if (!AskYesNo(text)) return;
+  if (!AskQuestion(text)) return;
   if (platform::env().OpenDocument(reportPath.Text())) return;
   ShowWarning(FormatTemplate(
       MessageOr("ERR_REPORTNOTOPENED", "The report could not be opened. Open it in Notepad:\n%s"),

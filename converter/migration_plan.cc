@@ -60,12 +60,12 @@ bool ConfirmPlan(const MigrationPlan& plan) {
       FormatTemplate(question, {boxes.c_str(), pictures.c_str(), size.c_str(), comments.c_str(),
                                 folder.c_str(), drive.c_str(), free.c_str(), time.c_str()});
   QV_String leftOut = ReadSetting("MESSAGE", "PLAN_MIGRATEDBEFORE");
-  if (plan.migratedBefore == 0 || leftOut.IsAbsent()) return AskYesNo(text);
+  if (plan.migratedBefore == 0 || leftOut.IsAbsent()) return AskQuestion(text);
   // What the plan leaves out comes first: the figures below are of the others.
   QV_String withLeftOut = FormatTemplate(leftOut, GroupedNumber(plan.migratedBefore).c_str());
   withLeftOut.Append("\n\n");
   withLeftOut.Append(text);
-  return AskYesNo(withLeftOut);
+  return AskQuestion(withLeftOut);
 }
 
 bool AskToLeaveOutEarlier(const std::vector<EarlierInBox>& boxes, uint64_t earlier,
@@ -89,7 +89,7 @@ bool AskToLeaveOutEarlier(const std::vector<EarlierInBox>& boxes, uint64_t earli
         FormatTemplate(ReadSetting("MESSAGE", "ALREADYMIGRATEDMORE"), more.c_str()).TextOrEmpty();
   }
   std::string before = GroupedNumber(earlier), now = GroupedNumber(fresh);
-  return AskYesNo(FormatTemplate(question, {names.c_str(), before.c_str(), now.c_str()}));
+  return AskQuestion(FormatTemplate(question, {names.c_str(), before.c_str(), now.c_str()}));
 }
 
 }  // namespace QV

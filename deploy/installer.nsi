@@ -4,6 +4,7 @@
 ; program and the guide, registers an uninstaller, and offers on its last page to open the guide
 ; (ticked) and to start the migration (left for the user to tick). The uninstaller removes
 ; exactly what was installed (a folder the user chose is removed only when nothing else is in it).
+; An install over an earlier build removes the Start menu entry that build named otherwise.
 ; It installs only into a folder that is missing, empty, or the one this product is registered
 ; in: another product's files of the same names (an uninstaller, a guide, a settings file) would
 ; be replaced, and later removed by this product's uninstaller. An install that does not finish
@@ -39,6 +40,10 @@ SetCompressor /SOLID lzma
 ; The guide's entry carries the product's name, as the guide's own title does: in a search of
 ; the Start menu, or a list of every program, it still says whose guide it is.
 !define MENU_GUIDE "${MENU_FOLDER}\${PRODUCT} 使い方ガイド.lnk"
+; The guide's entry as the builds before that named it. An install over such a build removes it:
+; the folder would hold two guides, and this build's uninstaller, which removes its own entries
+; only, would leave the folder behind.
+!define EARLIER_MENU_GUIDE "${MENU_FOLDER}\使い方ガイド.lnk"
 
 Name "${PRODUCT} ${VERSION}"
 ; The line above the buttons names the product, not the tool that made the installer.
@@ -79,7 +84,17 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "Albrix"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; The language file's texts that name a folder, in the word the program and the guide use
+; (フォルダー, where the language file says フォルダ); otherwise as the language file has them.
+!define MUI_TEXT_DIRECTORY_SUBTITLE "$(^NameDA) をインストールするフォルダーを選択してください。"
 !insertmacro MUI_LANGUAGE "Japanese"
+LangString ^DirText ${LANG_JAPANESE} "$(^NameDA) を以下のフォルダーにインストールします。別のフォルダーにインストールするには、「参照」 を押しフォルダーを選択してください。 $_CLICK"
+LangString ^DirSubText ${LANG_JAPANESE} "インストール先のフォルダー"
+LangString ^DirBrowseText ${LANG_JAPANESE} "$(^NameDA) をインストールするフォルダーを選択:"
+LangString ^UninstallingText ${LANG_JAPANESE} "$(^NameDA) を以下のフォルダーからアンインストールされます。 $_CLICK"
+LangString ^OutputFolder ${LANG_JAPANESE} "出力先フォルダー:"
+LangString ^CreateFolder ${LANG_JAPANESE} "フォルダー作成:"
+LangString ^RemoveFolder ${LANG_JAPANESE} "フォルダー削除:"
 
 Function .onInit
   SetRegView 64
@@ -295,7 +310,7 @@ Section "Install"
   !insertmacro MakeOutPath "${MENU_FOLDER}"
   ; The program starts in its own folder, as it does when opened from there.
   SetOutPath "$INSTDIR"
-  !insertmacro MakeShortcut "${MENU_PROGRAM}" "$INSTDIR\${PROGRAM}" "デジカメPelmar のフォトボックスの写真とコメントを、Albrix 2 のアルバムに移します。"
+  !insertmacro MakeShortcut "${MENU_PROGRAM}" "$INSTDIR\${PROGRAM}" "デジカメPelmar のフォトボックスの写真とコメントを、Albrix 2 のアルバムにコピーします。"
   !insertmacro MakeShortcut "${MENU_GUIDE}" "$INSTDIR\${GUIDE}" "移行の手順と、表示されるメッセージの意味を説明します。"
 
   !insertmacro RecordIfNew "$INSTDIR\Uninstall.exe"
@@ -313,6 +328,9 @@ Section "Install"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ; Last, once this build stands: an install that does not finish leaves the earlier build's
+  ; entries as they were.
+  Delete "${EARLIER_MENU_GUIDE}"
 SectionEnd
 
 ; Only the files the installer put there: the folder may be one the user chose and keeps other

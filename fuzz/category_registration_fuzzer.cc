@@ -46,6 +46,10 @@ class QuietBoxes : public QV::MessageBoxes {
     return false;
   }
   void ShowPlain(const char*, const char* text) override { shown = text; }
+  void ShowInformation(const char*, const char* text) override { shown = text; }
+  bool AskQuestion(const char* caption, const char* text) override {
+    return AskYesNo(caption, text);
+  }
   std::string shown;
 };
 

@@ -199,6 +199,8 @@ class QuietBoxes : public QV::MessageBoxes {
   void ShowWarning(const char*, const char*) override {}
   bool AskYesNo(const char*, const char*) override { return false; }
   void ShowPlain(const char*, const char*) override {}
+  void ShowInformation(const char*, const char*) override {}
+  bool AskQuestion(const char*, const char*) override { return false; }
 };
 
 void LayDestination() {

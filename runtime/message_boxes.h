@@ -14,6 +14,10 @@ class MessageBoxes {
   virtual bool AskYesNo(const char* caption, const char* text) = 0;
   // OK button and no icon.
   virtual void ShowPlain(const char* caption, const char* text) = 0;
+  // OK button and the information icon.
+  virtual void ShowInformation(const char* caption, const char* text) = 0;
+  // Yes and No buttons and the information icon; true only when Yes was chosen.
+  virtual bool AskQuestion(const char* caption, const char* text) = 0;
 
   // The set in use: the build's own unless a test has installed another.
   static MessageBoxes& Current();

@@ -49,6 +49,14 @@ void ShowPlain(const QV_String& text) {
   MessageBoxes::Current().ShowPlain(ApplicationName().TextOrEmpty(), text.TextOrEmpty());
 }
 
+void ShowInformation(const QV_String& text) {
+  MessageBoxes::Current().ShowInformation(ApplicationName().TextOrEmpty(), text.TextOrEmpty());
+}
+
+bool AskQuestion(const QV_String& text) {
+  return MessageBoxes::Current().AskQuestion(ApplicationName().TextOrEmpty(), text.TextOrEmpty());
+}
+
 void ShowMessage(const char* key) { ShowWarning(ReadSetting("MESSAGE", key)); }
 
 bool ConfirmMessage(const char* key) { return AskYesNo(ReadSetting("MESSAGE", key)); }

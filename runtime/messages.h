@@ -20,6 +20,14 @@ void ShowWarning(const QV_String& text);
 bool AskYesNo(const QV_String& text);
 // A plain box with an OK button and no icon.
 void ShowPlain(const QV_String& text);
+// A box with an OK button and the information icon, for an outcome that is no fault (there is
+// nothing new to migrate): the exclamation icon would tell the user that something went wrong.
+void ShowInformation(const QV_String& text);
+// A Yes/No box with the information icon, for a routine question that either answer settles
+// safely (the plan, the photo boxes migrated before, the offer of the report). AskYesNo's
+// exclamation icon is kept for the question before anything is done. True only when Yes was
+// chosen.
+bool AskQuestion(const QV_String& text);
 // ShowWarning / AskYesNo with the text of a key of section "MESSAGE".
 void ShowMessage(const char* key);
 bool ConfirmMessage(const char* key);

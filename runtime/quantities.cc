@@ -1,5 +1,6 @@
 #include "runtime/quantities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +12,19 @@ namespace {
 
 constexpr double kSecondsShownUpTo = 90;
 constexpr double kSecondsRoundedTo = 5;
+
+// The decimals a size is shown with: as many as keep two digits, none from 10 on.
+int DecimalsFor(double value) {
+  if (value < 0.995) return 2;
+  if (value < 9.95) return 1;
+  return 0;
+}
+
+// The value as it reads with its decimals: 999.6 reads "1000", which is past the unit.
+double Shown(double value) {
+  double scale = std::pow(10.0, DecimalsFor(value));
+  return std::round(value * scale) / scale;
+}
 
 }  // namespace
 
@@ -32,12 +46,14 @@ std::string SizeInUnits(uint64_t bytes) {
   const char* units[] = {"KB", "MB", "GB", "TB"};
   double value = static_cast<double>(bytes) / 1024;
   int unit = 0;
-  while (value >= 1024 && unit < 3) {
+  while (Shown(value) >= 1000 && unit < 3) {
     value /= 1024;
     ++unit;
   }
+  // Below one kilobyte is no size anyone reads in two decimals: a few bytes are "0.0 KB".
+  int decimals = unit == 0 ? std::min(DecimalsFor(value), 1) : DecimalsFor(value);
   char text[32];
-  std::snprintf(text, sizeof text, value < 10 ? "%.1f %s" : "%.0f %s", value, units[unit]);
+  std::snprintf(text, sizeof text, "%.*f %s", decimals, value, units[unit]);
   return text;
 }
 

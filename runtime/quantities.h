@@ -12,7 +12,9 @@ namespace QV {
 
 // "1,234,567".
 std::string GroupedNumber(uint64_t value);
-// "1.5 GB", "820 MB", "12 KB": as the disk's properties show sizes.
+// "1.5 GB", "820 MB", "12 KB", "0.98 MB": a unit of 1,024 of the one below, and never more
+// than three digits of one; from 1,000 of a unit on, the next one is used ("0.98 MB", not
+// "1000 KB" or "1024 KB"), two decimals below 1, one below 10.
 std::string SizeInUnits(uint64_t bytes);
 // The words of a duration, from section "DIALOG" of the settings: templates for seconds, for
 // minutes, and for hours and minutes ("約 %s 時間 %s 分").

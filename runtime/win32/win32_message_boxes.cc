@@ -18,6 +18,12 @@ class Win32MessageBoxes : public MessageBoxes {
     return Show(caption, text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
   }
   void ShowPlain(const char* caption, const char* text) override { Show(caption, text, MB_OK); }
+  void ShowInformation(const char* caption, const char* text) override {
+    Show(caption, text, MB_OK | MB_ICONINFORMATION);
+  }
+  bool AskQuestion(const char* caption, const char* text) override {
+    return Show(caption, text, MB_YESNO | MB_ICONINFORMATION) == IDYES;
+  }
 
  private:
   static int Show(const char* caption, const char* text, UINT type) {

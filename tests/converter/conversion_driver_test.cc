@@ -445,6 +445,7 @@ TEST_F(ConversionDriverTest, StoppedByTheUser) {
   StopAtFirstTick stop;
   EXPECT_FALSE(Run());
   EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"stopped"});
+  EXPECT_EQ(boxes_.shown()[0].kind, ScriptedMessageBoxes::Kind::kWarning);
   EXPECT_FALSE(Exists(Category()));
   EXPECT_EQ(library_.calls, (std::vector<std::string>{"Start", "Clean"}));
 }
@@ -715,6 +716,7 @@ TEST_F(ConversionDriverTest, TheRoomIsReckonedInTheVolumesAllocationUnits) {
 // Once the photo boxes are read and before anything is made, the plan in the settings' words:
 // the photo boxes, pictures, their size, comments, where they go and the room there, about how
 // long it takes. No ends the run as a cancel of the list does, with nothing made and no report.
+// A routine question: it carries the information sign, not the warning one.
 TEST_F(ConversionDriverTest, ThePlanSaysWhatWillHappenAndNoMakesNothing) {
   Settings("",
            "CONFIRMPLAN=%s boxes, %s pictures (%s), %s comments, to %s on %s, %s free, %s\r\n"
@@ -733,7 +735,7 @@ TEST_F(ConversionDriverTest, ThePlanSaysWhatWillHappenAndNoMakesNothing) {
   boxes_.QueueAnswer(false);
   EXPECT_FALSE(Run());
   EXPECT_EQ(boxes_.texts(), std::vector<std::string>{plan});
-  EXPECT_EQ(boxes_.shown().at(0).kind, ScriptedMessageBoxes::Kind::kYesNo);
+  EXPECT_EQ(boxes_.shown().at(0).kind, ScriptedMessageBoxes::Kind::kQuestion);
   EXPECT_FALSE(Exists(data));
   EXPECT_EQ(library_.calls, (std::vector<std::string>{"Start", "Clean"}));
   EXPECT_FALSE(Exists(ListFile()));
@@ -747,7 +749,8 @@ TEST_F(ConversionDriverTest, ThePlanSaysWhatWillHappenAndNoMakesNothing) {
 
 // Pictures migrated before into this destination are named per photo box with their date, and
 // left out when the user says so: a later run brings exactly what is new, edited or given another
-// comment since. Only a registered category is recorded, and one the user has deleted, or a new
+// comment since. Neither the question nor the word that there is nothing new is a warning.
+// Only a registered category is recorded, and one the user has deleted, or a new
 // one that took its number, holds none of them.
 TEST_F(ConversionDriverTest, ALaterRunBringsExactlyWhatIsNew) {
   Settings("",
@@ -797,6 +800,8 @@ TEST_F(ConversionDriverTest, ALaterRunBringsExactlyWhatIsNew) {
   EXPECT_EQ(boxes_.texts().end()[-2], "again?\n" + boxA + ": 2 on " + day + "\n" + boxB +
                                           ": 1 on " + day + "\n3 before, 0 new");
   EXPECT_EQ(boxes_.texts().back(), "nothing new");
+  EXPECT_EQ(boxes_.shown().end()[-2].kind, ScriptedMessageBoxes::Kind::kQuestion);
+  EXPECT_EQ(boxes_.shown().back().kind, ScriptedMessageBoxes::Kind::kInformation);
   EXPECT_FALSE(Exists(dir_ / "data\\a00001"));
 
   // A picture added to a box, one edited, one given another comment, and a new box: exactly

@@ -206,8 +206,9 @@ class Shell : public platform::EnvWrapper {
   platform::ScopedEnv scope_;
 };
 
-// When something did not come over, the message offers the report: Yes opens it where the shell
-// opens text files, No leaves it be, and a shell that cannot open it gets its place named.
+// When something did not come over, the message offers the report, a routine question with the
+// information sign: Yes opens it where the shell opens text files, No leaves it be, and a shell
+// that cannot open it gets its place named, with the warning sign.
 TEST_F(MigrationReportTest, TheReportIsOfferedWhenSomethingDidNotComeOver) {
   WriteFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini",
                  ReadFileBytes(dir_ / "program\\Env\\DataConv\\DataConv.ini") +
@@ -235,12 +236,14 @@ TEST_F(MigrationReportTest, TheReportIsOfferedWhenSomethingDidNotComeOver) {
     ASSERT_EQ(reports.size(), 1u);
     const std::string report = dir_ / "Documents\\" + reports.begin()->first;
     ASSERT_EQ(boxes.shown().size(), c.boxes);
-    EXPECT_EQ(boxes.shown()[1].kind, testing_support::ScriptedMessageBoxes::Kind::kYesNo);
+    using Kind = testing_support::ScriptedMessageBoxes::Kind;
+    EXPECT_EQ(boxes.shown()[1].kind, Kind::kQuestion);
     EXPECT_EQ(boxes.shown()[1].text,
               "left: 1 pictures, 0 comments; see " + report + "\n\nOpen it?");
     EXPECT_EQ(shell.opened, std::vector<std::string>(c.opened, report));
     if (c.boxes == 3) {
       EXPECT_EQ(boxes.shown()[2].text, "Open " + report + " yourself");
+      EXPECT_EQ(boxes.shown()[2].kind, Kind::kWarning);
     }
   }
 }

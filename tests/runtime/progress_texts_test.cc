@@ -32,6 +32,25 @@ TEST(QuantitiesTest, CountsAndSizes) {
   EXPECT_EQ(QV::SizeInUnits(3ull << 30), "3.0 GB");
 }
 
+// A size never reads four digits of one unit: from 1,000 on it is the next unit, also where the
+// rounding alone would make 1,000 of it.
+TEST(QuantitiesTest, SizesTakeTheNextUnitAtAThousand) {
+  struct Case {
+    uint64_t bytes;
+    const char* shown;
+  };
+  for (const Case& c : {
+           Case{300, "0.3 KB"}, Case{999 * 1024, "999 KB"},
+           Case{999 * 1024 + 600, "0.98 MB"},  // 999.6 KB would read "1000 KB"
+           Case{1000 * 1024, "0.98 MB"}, Case{1023 * 1024, "1.0 MB"},  // 0.999 MB reads as 1.00
+           Case{1024 * 1024, "1.0 MB"}, Case{10444000, "10 MB"},       // 9.96 MB reads as 10.0
+           Case{1000ull << 20, "0.98 GB"}, Case{1023ull << 20, "1.0 GB"},
+           Case{5000ull << 40, "5000 TB"},  // no unit above
+       }) {
+    EXPECT_EQ(QV::SizeInUnits(c.bytes), c.shown) << c.bytes << " bytes";
+  }
+}
+
 TEST(QuantitiesTest, DurationsAreRoundedUpInTheSettingsWords) {
   ScratchFolder dir;
   ProgramInFolder program(dir / "program\\");

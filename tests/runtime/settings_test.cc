@@ -85,17 +85,20 @@ TEST(Messages, BoxesCarryTheApplicationNameAndTheMessageText) {
 
   boxes.QueueAnswer(true);
   boxes.QueueAnswer(false);
+  boxes.QueueAnswer(true);
   EXPECT_TRUE(QV::ConfirmMessage("STARTWARNING"));
   EXPECT_FALSE(QV::ConfirmMessage("STARTWARNING"));
   QV::SetApplicationName(QV_String("Photo Converter"));
   QV::ShowMessage("ERR_MAINCOPY");
   QV::ShowMessage("NO_SUCH_KEY");  // a missing text still shows a box, an empty one
   QV::ShowPlain(QV_String("done"));
+  QV::ShowInformation(QV_String("nothing new"));
+  EXPECT_TRUE(QV::AskQuestion(QV_String("Go on?")));
   QV::SetApplicationName(QV_String());
 
   using Kind = ScriptedMessageBoxes::Kind;
   const auto& shown = boxes.shown();
-  ASSERT_EQ(shown.size(), 5u);
+  ASSERT_EQ(shown.size(), 7u);
   EXPECT_EQ(shown[0].kind, Kind::kYesNo);
   EXPECT_EQ(shown[0].caption, "Albrix2_DataConv");
   EXPECT_EQ(shown[0].text, "Convert now?");
@@ -105,6 +108,10 @@ TEST(Messages, BoxesCarryTheApplicationNameAndTheMessageText) {
   EXPECT_EQ(shown[3].kind, Kind::kWarning);
   EXPECT_EQ(shown[3].text, "");
   EXPECT_EQ(shown[4].kind, Kind::kPlain);
+  EXPECT_EQ(shown[5].kind, Kind::kInformation);
+  EXPECT_EQ(shown[5].caption, "Photo Converter");
+  EXPECT_EQ(shown[6].kind, Kind::kQuestion);
+  EXPECT_EQ(shown[6].text, "Go on?");
 }
 
 TEST(Messages, TemplatesFillOnlyTheirOneArgument) {

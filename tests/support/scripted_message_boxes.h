@@ -15,7 +15,9 @@ namespace testing_support {
 
 class ScriptedMessageBoxes : public QV::MessageBoxes {
  public:
-  enum class Kind { kWarning, kYesNo, kPlain };
+  // kYesNo is the question with the exclamation icon, kQuestion the one with the information
+  // icon; kInformation is an OK box with the information icon.
+  enum class Kind { kWarning, kYesNo, kPlain, kInformation, kQuestion };
   struct Shown {
     Kind kind;
     std::string caption;
@@ -30,17 +32,16 @@ class ScriptedMessageBoxes : public QV::MessageBoxes {
     shown_.push_back({Kind::kWarning, caption, text});
   }
   bool AskYesNo(const char* caption, const char* text) override {
-    shown_.push_back({Kind::kYesNo, caption, text});
-    if (answers_.empty()) {
-      ADD_FAILURE() << "unexpected question: " << text;
-      return false;
-    }
-    bool yes = answers_.front();
-    answers_.pop_front();
-    return yes;
+    return Answer({Kind::kYesNo, caption, text});
   }
   void ShowPlain(const char* caption, const char* text) override {
     shown_.push_back({Kind::kPlain, caption, text});
+  }
+  void ShowInformation(const char* caption, const char* text) override {
+    shown_.push_back({Kind::kInformation, caption, text});
+  }
+  bool AskQuestion(const char* caption, const char* text) override {
+    return Answer({Kind::kQuestion, caption, text});
   }
 
   const std::vector<Shown>& shown() const { return shown_; }
@@ -52,6 +53,17 @@ class ScriptedMessageBoxes : public QV::MessageBoxes {
   }
 
  private:
+  bool Answer(Shown question) {
+    shown_.push_back(question);
+    if (answers_.empty()) {
+      ADD_FAILURE() << "unexpected question: " << question.text;
+      return false;
+    }
+    bool yes = answers_.front();
+    answers_.pop_front();
+    return yes;
+  }
+
   QV::ScopedMessageBoxes scope_;
   std::vector<Shown> shown_;
   std::deque<bool> answers_;

@@ -258,11 +258,19 @@ std::vector<Tip> ToolTips(HWND dialog) {
   return tips;
 }
 
+// In the middle of the screen, and every path whole: one wider than the list is reached with the
+// list's horizontal scroll bar, up to the photo box's own name.
 TEST(PhotoBoxListDialogTest, OpensWithThePathsSortedAsTheTemplateLaysItOut) {
   const std::string photos = std::string("D:\\") + kPhotoFolder + "\\c.xpb";
-  const Paths initial{"C:\\Photos\\b.xpb", photos, "C:\\Photos\\a.xpb", "C:\\Photos\\Sub\\z.xpb"};
+  const std::string deep = std::string("C:\\Users\\Hanako\\Pictures\\") + kPhotoFolder +
+                           "\\Pelmar photo boxes\\Summer in Hokkaido 2019\\summer.xpb";
+  const Paths initial{"C:\\Photos\\b.xpb", photos, "C:\\Photos\\a.xpb", "C:\\Photos\\Sub\\z.xpb",
+                      deep};
   ListRun run = RunListDialog(initial, [&](HWND dialog) {
     EXPECT_EQ(WindowText(dialog), kApplicationTitle);
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    EXPECT_TRUE(IsCentredOnScreen(dialog)) << "at " << Rect(frame);
     const LONG style = GetWindowLongA(dialog, GWL_STYLE);
     EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU),
               WS_POPUP | WS_CAPTION | WS_THICKFRAME);
@@ -271,8 +279,8 @@ TEST(PhotoBoxListDialogTest, OpensWithThePathsSortedAsTheTemplateLaysItOut) {
     EXPECT_RECT_EQ(client, DialogRect(dialog, 0, 0, 247, 195));
 
     HWND list = Item(dialog, IDC_PHOTO_BOX_LIST);
-    EXPECT_EQ(ListItems(list),
-              (Paths{"C:\\Photos\\a.xpb", "C:\\Photos\\b.xpb", "C:\\Photos\\Sub\\z.xpb", photos}));
+    EXPECT_EQ(ListItems(list), (Paths{"C:\\Photos\\a.xpb", "C:\\Photos\\b.xpb",
+                                      "C:\\Photos\\Sub\\z.xpb", deep, photos}));
     // The scroll bars' style bits come and go with the need for them, and the system may draw
     // the border as a sunken edge instead.
     const LONG listStyle = GetWindowLongA(list, GWL_STYLE);
@@ -280,6 +288,7 @@ TEST(PhotoBoxListDialogTest, OpensWithThePathsSortedAsTheTemplateLaysItOut) {
     EXPECT_EQ(listStyle & wanted, wanted);
     EXPECT_TRUE((listStyle & WS_BORDER) || (GetWindowLongA(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
     EXPECT_EQ(HorizontalExtent(list), ExpectedExtent(list, initial));
+    EXPECT_TRUE(listStyle & WS_HSCROLL) << "no scroll bar to reach the end of " << deep;
 
     struct Control {
       int id;
@@ -332,6 +341,10 @@ TEST(PhotoBoxListDialogTest, OpensWithThePathsSortedAsTheTemplateLaysItOut) {
     // Against its name, the bit is set for a font of variable pitch.
     EXPECT_TRUE(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) << "a fixed-pitch font";
     EXPECT_NE(window_picture::SaveWindowPicture(dialog, "extraction_list_dialog.png"), "");
+    // Scrolled to the end, with the pointer away from the list, whose tip would cover the rows.
+    SetCursorPos(0, 0);
+    SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0);
+    EXPECT_NE(window_picture::SaveWindowPicture(dialog, "extraction_list_dialog_scrolled.png"), "");
     PressUntilClosed(dialog, VK_ESCAPE);
   });
   EXPECT_FALSE(run.started);
@@ -542,7 +555,7 @@ TEST(PhotoBoxListDialogTest, AddThroughTheFileOpenDialogRefusingADuplicate) {
     EXPECT_EQ(seen.caption, kApplicationTitle);
     EXPECT_EQ(seen.text, kAlreadyListed);
     EXPECT_EQ(seen.buttons, std::set<int>{IDOK});
-    EXPECT_FALSE(seen.icon);
+    EXPECT_EQ(seen.sign, Sign::kNone);
     ASSERT_TRUE(WaitUntil([&] {
       Click(GetDlgItem(box, IDOK));
       return WaitUntil([&] { return !IsWindow(box); }, std::chrono::milliseconds(1500));
@@ -657,10 +670,12 @@ TEST(ExtractionProgressWindowTest, ShowsItsStepsAndDisablesTheCallersWindow) {
     ASSERT_NE(window, nullptr) << kNoWindow;
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(WindowText(window), kProgressTitle);
-    RECT client{};
+    RECT client{}, frame{};
     GetClientRect(window, &client);
     EXPECT_RECT_EQ(client, DialogRect(window, 0, 0, 186, 63));
     EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & WS_SYSMENU, WS_SYSMENU);
+    GetWindowRect(window, &frame);
+    EXPECT_TRUE(IsCentredOnScreen(window)) << "at " << Rect(frame);
 
     HWND bar = Item(window, IDC_EXTRACTION_PROGRESS);
     HWND label = Item(window, IDC_PROGRESS_PERCENT);
@@ -780,7 +795,7 @@ TEST(ExtractionWindowsTest, CancelledMessageIsOwnedByTheActiveWindow) {
   EXPECT_EQ(seen.caption, kApplicationTitle);
   EXPECT_EQ(seen.text, kConversionCancelled);
   EXPECT_EQ(seen.buttons, std::set<int>{IDOK});
-  EXPECT_FALSE(seen.icon);
+  EXPECT_EQ(seen.sign, Sign::kNone);
   EXPECT_EQ(seen.owner, caller.get());
 }
 

@@ -37,6 +37,7 @@ const char kDone[] = "\x8a\xae\x97\xb9\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";
 constexpr char kNoBox[] = "the call returned without showing a box; has Wine an X display?";
 
 using Buttons = std::set<int>;  // control ids: IDOK, IDYES, ...
+using window_driver::Sign;
 
 // What a person sees in a box.
 struct SeenBox {
@@ -44,7 +45,7 @@ struct SeenBox {
   std::string caption;
   std::string text;
   Buttons buttons;
-  bool icon = false;
+  Sign sign = Sign::kNone;
   HWND owner = nullptr;
   bool watchedEnabled = true;  // the window the test asked about, while the box was up
 };
@@ -85,7 +86,7 @@ class BoxDriver {
     seen_.caption = read.caption;
     seen_.text = read.text;
     seen_.buttons = read.buttons;
-    seen_.icon = read.icon;
+    seen_.sign = read.sign;
     seen_.owner = read.owner;
     if (watched_ != nullptr) seen_.watchedEnabled = IsWindowEnabled(watched_);
 
@@ -138,36 +139,49 @@ class MessageBoxWindowTest : public testing::Test {
   void SetUp() override { QV::SetApplicationName(QV::QV_String(kCaption)); }
 };
 
-TEST_F(MessageBoxWindowTest, WarningShowsItsTextWithIconAndOk) {
-  SeenBox seen = Answer(IDOK, [] { QV::ShowWarning(QV::QV_String(kWarning)); });
-  ASSERT_TRUE(seen.appeared) << kNoBox;
-  EXPECT_EQ(seen.caption, kCaption);
-  EXPECT_EQ(seen.text, kWarning);
-  EXPECT_EQ(seen.buttons, Buttons{IDOK});
-  EXPECT_TRUE(seen.icon);
-}
-
-TEST_F(MessageBoxWindowTest, QuestionOffersYesAndNoAndReturnsTheAnswer) {
-  for (auto [press, expected] : {std::pair{IDYES, true}, std::pair{IDNO, false}}) {
-    SCOPED_TRACE(press == IDYES ? "Yes pressed" : "No pressed");
-    bool answer = !expected;
-    SeenBox seen = Answer(press, [&] { answer = QV::AskYesNo(QV::QV_String(kQuestion)); });
+// Each box with an OK button shows its text and its sign: the warning sign for what went wrong,
+// the information sign for what is routine, none for the plain box.
+TEST_F(MessageBoxWindowTest, EachOkBoxShowsItsTextAndSign) {
+  struct Case {
+    void (*show)(const QV::QV_String&);
+    const char* text;
+    Sign sign;
+  };
+  for (const Case& c :
+       {Case{&QV::ShowWarning, kWarning, Sign::kWarning}, Case{&QV::ShowPlain, kDone, Sign::kNone},
+        Case{&QV::ShowInformation, kDone, Sign::kInformation}}) {
+    SCOPED_TRACE(c.sign);
+    SeenBox seen = Answer(IDOK, [&] { c.show(QV::QV_String(c.text)); });
     ASSERT_TRUE(seen.appeared) << kNoBox;
     EXPECT_EQ(seen.caption, kCaption);
-    EXPECT_EQ(seen.text, kQuestion);
-    EXPECT_EQ(seen.buttons, (Buttons{IDYES, IDNO}));
-    EXPECT_TRUE(seen.icon);
-    EXPECT_EQ(answer, expected);
+    EXPECT_EQ(seen.text, c.text);
+    EXPECT_EQ(seen.buttons, Buttons{IDOK});
+    EXPECT_EQ(seen.sign, c.sign);
   }
 }
 
-TEST_F(MessageBoxWindowTest, PlainBoxHasOkAndNoIcon) {
-  SeenBox seen = Answer(IDOK, [] { QV::ShowPlain(QV::QV_String(kDone)); });
-  ASSERT_TRUE(seen.appeared) << kNoBox;
-  EXPECT_EQ(seen.caption, kCaption);
-  EXPECT_EQ(seen.text, kDone);
-  EXPECT_EQ(seen.buttons, Buttons{IDOK});
-  EXPECT_FALSE(seen.icon);
+// Both questions offer Yes and No and answer what was pressed; only the one before anything is
+// done carries the warning sign.
+TEST_F(MessageBoxWindowTest, QuestionsOfferYesAndNoAndReturnTheAnswer) {
+  struct Question {
+    const char* name;
+    bool (*ask)(const QV::QV_String&);
+    Sign sign;
+  };
+  for (const Question& q : {Question{"AskYesNo", &QV::AskYesNo, Sign::kWarning},
+                            Question{"AskQuestion", &QV::AskQuestion, Sign::kInformation}}) {
+    for (auto [press, expected] : {std::pair{IDYES, true}, std::pair{IDNO, false}}) {
+      SCOPED_TRACE(std::string(q.name) + (press == IDYES ? ", Yes pressed" : ", No pressed"));
+      bool answer = !expected;
+      SeenBox seen = Answer(press, [&] { answer = q.ask(QV::QV_String(kQuestion)); });
+      ASSERT_TRUE(seen.appeared) << kNoBox;
+      EXPECT_EQ(seen.caption, kCaption);
+      EXPECT_EQ(seen.text, kQuestion);
+      EXPECT_EQ(seen.buttons, (Buttons{IDYES, IDNO}));
+      EXPECT_EQ(seen.sign, q.sign);
+      EXPECT_EQ(answer, expected);
+    }
+  }
 }
 
 TEST_F(MessageBoxWindowTest, AbsentTextShowsAnEmptyBox) {

@@ -21,6 +21,7 @@
 #include "platform/env.h"
 #include "runtime/dlg_progress.h"
 #include "tests/albumstore/conversion_fixture.h"
+#include "tests/windows/window_driver.h"
 
 namespace {
 
@@ -310,6 +311,7 @@ TEST_F(ProgressWindowTest, FollowsTheWorkerAndStopsItWhicheverWayTheUserAsks) {
              Show(ClientRectOf(window, GetDlgItem(window, CDlgProgress::kStopButtonId)))},
         };
         for (const auto& [expected, actual] : layout) EXPECT_EQ(actual, expected);
+        EXPECT_TRUE(window_driver::IsCentredOnScreen(window));
       }
       auto deadline = steady_clock::now() + kActionTimeout;
       while (!dialog.StopRequested() && steady_clock::now() < deadline) {

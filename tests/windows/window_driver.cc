@@ -1,5 +1,6 @@
 #include "tests/windows/window_driver.h"
 
+#include <cstdlib>
 #include <thread>
 
 namespace window_driver {
@@ -21,6 +22,15 @@ BOOL CALLBACK MatchDialog(HWND window, LPARAM search) {
   return FALSE;
 }
 
+// The system's own icons are shared: a box of this process shows the very handle that loading
+// the same icon here gives.
+Sign SignOf(HICON icon) {
+  if (icon == nullptr) return Sign::kNone;
+  if (icon == LoadIcon(nullptr, IDI_WARNING)) return Sign::kWarning;
+  if (icon == LoadIcon(nullptr, IDI_INFORMATION)) return Sign::kInformation;
+  return Sign::kOther;
+}
+
 // The icon is found by what it is, not by its id: Wine numbers its icon control differently
 // from Windows and keeps it, visible but empty, in a box without an icon.
 BOOL CALLBACK ReadBoxControl(HWND control, LPARAM seen) {
@@ -29,7 +39,8 @@ BOOL CALLBACK ReadBoxControl(HWND control, LPARAM seen) {
   if (lstrcmpiA(ClassName(control).c_str(), "Button") == 0) {
     box.buttons.insert(GetDlgCtrlID(control));
   } else if ((GetWindowLongA(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-    box.icon = box.icon || SendMessageA(control, STM_GETICON, 0, 0) != 0;
+    Sign sign = SignOf(reinterpret_cast<HICON>(SendMessageA(control, STM_GETICON, 0, 0)));
+    if (sign != Sign::kNone) box.sign = sign;
   } else {
     box.text = WindowText(control);
   }
@@ -37,6 +48,11 @@ BOOL CALLBACK ReadBoxControl(HWND control, LPARAM seen) {
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, Sign sign) {
+  const char* names[] = {"no sign", "the warning sign", "the information sign", "another sign"};
+  return out << names[static_cast<int>(sign)];
+}
 
 std::string WindowText(HWND window) {
   std::string text(GetWindowTextLengthA(window) + 1, '\0');
@@ -164,6 +180,20 @@ RECT RectInParent(HWND control) {
   GetWindowRect(control, &rect);
   MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
   return rect;
+}
+
+bool IsCentredOnScreen(HWND window) {
+  RECT frame{};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetWindowRect(window, &frame) ||
+      !GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return false;
+  }
+  const RECT& work = monitor.rcWork;
+  auto even = [](LONG before, LONG after) { return before >= 0 && std::abs(before - after) <= 1; };
+  return even(frame.left - work.left, work.right - frame.right) &&
+         even(frame.top - work.top, work.bottom - frame.bottom);
 }
 
 }  // namespace window_driver

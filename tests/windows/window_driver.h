@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,18 +49,26 @@ bool Drag(POINT from, POINT to);
 std::vector<std::string> ListItems(HWND list);
 int ListSelection(HWND list);
 
+// The sign a message box shows beside its text.
+enum class Sign { kNone, kWarning, kInformation, kOther };
+std::ostream& operator<<(std::ostream& out, Sign sign);  // for a test's failure
+
 // What a person sees in a message box.
 struct SeenBox {
   std::string caption;
   std::string text;
   std::set<int> buttons;  // control ids: IDOK, IDYES, ...
-  bool icon = false;
+  Sign sign = Sign::kNone;
   HWND owner = nullptr;
 };
 SeenBox ReadMessageBox(HWND box);
 
 // A control's rectangle in its parent's client coordinates.
 RECT RectInParent(HWND control);
+
+// Whether the window stands in the middle of its monitor's work area (the screen without the
+// task bar), to the pixel that halving leaves.
+bool IsCentredOnScreen(HWND window);
 
 }  // namespace window_driver
 
