@@ -62,12 +62,18 @@ std::string TemporaryName(const char* path, int attempt) {
 
 // Makes a new file beside the file, under the first of its temporary names that no entry has
 // taken: a file of such a name is never opened, since it may be the user's or a second name of
-// another file. None when every name is taken or no file can be made there.
-std::unique_ptr<platform::File> CreateTemporary(const char* path, std::string* name) {
+// another file. The name is recorded before the file is made, so that a run that ends abruptly
+// in between leaves the next run a name to remove, never a file it does not know of. None when
+// every name is taken or no file can be made there.
+std::unique_ptr<platform::File> CreateTemporary(const char* path, const RunRecord& leftovers,
+                                                std::string* name) {
   platform::Env& env = platform::env();
   for (int attempt = 1; attempt <= kNameTries; ++attempt) {
     *name = TemporaryName(path, attempt);
+    if (env.LookUpAttributes(*name).attributes) continue;  // taken: never touched
+    leftovers.Edit([&](RunRecord::Lines& lines) { lines.push_back(*name); });
     if (auto file = env.OpenFile(*name, platform::OpenMode::kCreateNew)) return file;
+    leftovers.Edit([&](RunRecord::Lines& lines) { std::erase(lines, *name); });
     if (!env.LookUpAttributes(*name).attributes) return nullptr;  // not taken: made nowhere
   }
   return nullptr;
@@ -87,9 +93,8 @@ bool ReplaceFileWhole(const char* path, std::string_view bytes) {
   RunRecord leftovers(kLeftoverRecord);
   RemoveLeftovers(leftovers);
   std::string temporary;
-  std::unique_ptr<platform::File> file = CreateTemporary(path, &temporary);
+  std::unique_ptr<platform::File> file = CreateTemporary(path, leftovers, &temporary);
   if (!file) return false;
-  leftovers.Edit([&](RunRecord::Lines& lines) { lines.push_back(temporary); });
   bool written = (bytes.empty() || file->Write(bytes.data(), bytes.size())) && file->Flush();
   written = file->Close() && written;
   bool replaced =

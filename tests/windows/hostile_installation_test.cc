@@ -444,6 +444,19 @@ class HostileInstallationTest : public ::testing::Test {
     return code;
   }
 
+  // The windows of a run that migrated: the start, the list, the registered folders that are
+  // not there, the plan, the success and the offer of the report.
+  static constexpr const char* kConvertedSequence =
+      "question, list, question, question, message, question";
+
+  // The place in Seen() of the nth question (from 0).
+  static size_t QuestionAt(const ProgramDriver& driver, size_t n) {
+    for (size_t i = 0; i < driver.Seen().size(); ++i) {
+      if (driver.Seen()[i].kind == WindowKind::kQuestion && n-- == 0) return i;
+    }
+    return driver.Seen().size();
+  }
+
   // The user saw the question, the list of exactly the photo boxes the rules find, the plan
   // when the photo boxes could be read, and one message at the end: this one (and, after a
   // success, the one that says what did not come over and offers the report).
@@ -534,16 +547,30 @@ TEST_F(HostileInstallationTest, APhotoBoxLockedByAnotherProgramEndsTheRunAsASour
       "question, list, message");
 }
 
-// A picture that cannot be copied fails the conversion, which takes back every album it made.
-// The message names the picture that another program holds, and says so.
-TEST_F(HostileInstallationTest, APictureThatCannotBeReadRollsTheConversionBackWhole) {
+// A picture that another program holds for the whole run costs only itself: the others arrive,
+// and the report names it with the reason.
+TEST_F(HostileInstallationTest, APictureHeldByAnotherProgramCostsOnlyItself) {
   const std::string held = boxes_ + "Normal\\n2.jpg";
-  const std::string inUse = Message("REASON_INUSE");
-  ExpectHeldFileRollsTheRunBack("unreadable-picture", held,
-                                Message("ERR_MAINCOPY") + "\n\n" +
-                                    Show(QV::FormatTemplate(Setting("MESSAGE", "ERR_MAINCOPYAT"),
-                                                            {held.c_str(), inUse.c_str()})),
-                                "question, list, question, message");
+  ProgramDriver driver = GoAhead("held-picture");
+  {
+    HeldFile file(held);
+    EXPECT_EQ(Run(driver), 0);
+  }
+  const std::string title = Show(Setting("SYSTEM", "DSTCATEGORYTITLE")) + "~2";
+  ExpectEndedWith(driver,
+                  Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_CONVERTED"), title.c_str())),
+                  kConvertedSequence, /*wholeText=*/false);
+  std::map<std::string, std::string> reports = TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string line =
+      Show(QV::FormatTemplate(Setting("REPORT", "PICTURELEFT"),
+                              {"n2.jpg", Show(Setting("REPORT", "REASON_PICTUREINUSE")).c_str()}));
+  EXPECT_NE(reports.begin()->second.find(line), std::string::npos) << reports.begin()->second;
+  for (int i = 0; i < 10; ++i) {
+    char album[32];
+    std::snprintf(album, sizeof album, "a00002\\a%05d\\DCIM\\100QVIMG\\n2.jpg", i);
+    EXPECT_FALSE(Exists(data_ + album));
+  }
 }
 
 // With nothing held, every picture that the rules reach arrives byte for byte with its comment,
@@ -554,7 +581,11 @@ TEST_F(HostileInstallationTest, EveryReadablePictureArrivesIntactAndNothingElseI
   const std::string title = Show(Setting("SYSTEM", "DSTCATEGORYTITLE")) + "~2";
   ExpectEndedWith(driver,
                   Show(QV::FormatTemplate(Setting("MESSAGE", "SUCCESS_CONVERTED"), title.c_str())),
-                  "question, list, question, message, question", /*wholeText=*/false);
+                  kConvertedSequence, /*wholeText=*/false);
+  // The registered folders that are not there are named before the plan.
+  const std::string notFound = Message("UNREACHABLEFOLDERS");
+  const std::string& named = driver.Seen()[QuestionAt(driver, 1)].text;
+  EXPECT_EQ(named.substr(0, notFound.find("%s")), notFound.substr(0, notFound.find("%s"))) << named;
   // The refused names and missing pictures did not come over: the user is told where the report
   // is, offered it (and declines here), and the report names them with control characters
   // escaped.

@@ -1077,7 +1077,11 @@ TEST_F(MigrationTest, APhotoBoxOnADriveNotConnectedIsNamedBeforeThePlan) {
   const std::string drive = away.substr(0, 2);
   const std::string line = Show(
       QV::FormatTemplate(Setting("MESSAGE", "UNREACHABLEFOLDER"), {away.c_str(), drive.c_str()}));
-  EXPECT_EQ(driver.Seen()[2].text,
+  std::vector<std::string> questions;
+  for (const auto& window : driver.Seen()) {
+    if (window.kind == WindowKind::kQuestion) questions.push_back(window.text);
+  }
+  EXPECT_EQ(questions.at(1),
             Show(QV::FormatTemplate(Setting("MESSAGE", "UNREACHABLEFOLDERS"), line.c_str())));
   std::map<std::string, std::string> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
