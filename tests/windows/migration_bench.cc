@@ -9,6 +9,9 @@
 //       the destination, below DIR; prints the length of the list file the extraction will write
 //   migration_bench migrate DIR    one migration; prints "migration SECONDS" and the program's
 //                                  peak memory
+//   migration_bench again DIR      after a migration, the same collection once more: every
+//                                  picture came over before, and the run ends with nothing new;
+//                                  prints "again SECONDS" and the peak memory
 //   migration_bench copy DIR       xcopy of the source folders; prints "copy SECONDS"
 //
 // The migration's time is the program's run less the time its windows waited for an answer.
@@ -18,6 +21,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "include/carried_comment.h"
@@ -109,13 +114,10 @@ void Layout(const std::string& dir, const Collection& c) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-int Migrate(const std::string& dir) {
-  std::string appData =
-      *platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
-  QV::QV_String title = QV::ReadIniString("SYSTEM", "DSTCATEGORYTITLE",
-                                          (dir + "program\\Env\\DataConv\\DataConv.ini").c_str());
-  testing_support::LayDestination(appData, dir + "data\\", title.TextOrEmpty());
-
+// One run of the program with its windows answered as a user who goes ahead would; its time less
+// the time its windows waited, or none when it did not end as `ends` says.
+std::optional<double> RunProgram(const std::string& dir, const char* label, const char* sequence,
+                                 const std::function<bool()>& ended) {
   using testing_support::WindowKind;
   testing_support::ProgramDriver driver({{WindowKind::kQuestion, IDYES},
                                          {WindowKind::kPhotoBoxList, IDOK},
@@ -132,11 +134,10 @@ int Migrate(const std::string& dir) {
   QV::QV_String reportName = QV::ReadIniString(
       "REPORT", "FILENAME", (dir + "program\\Env\\DataConv\\DataConv.ini").c_str());
   testing_support::TakeReports(reportName.TextOrEmpty());
-  if (code != 0 || driver.Sequence() != "question, list, question, message" ||
-      !testing_support::Exists(dir + "data\\a00002\\a00000\\DCIM\\100QVIMG")) {
-    std::fprintf(stderr, "the migration did not succeed: exit %d, windows %s\n", code,
+  if (code != 0 || driver.Sequence() != sequence || !ended()) {
+    std::fprintf(stderr, "the %s did not succeed: exit %d, windows %s\n", label, code,
                  driver.Sequence(true).c_str());
-    return 1;
+    return std::nullopt;
   }
   // Where the time went: when each window came, from the program's start.
   for (const testing_support::SeenWindow& seen : driver.Seen()) {
@@ -145,8 +146,31 @@ int Migrate(const std::string& dir) {
   }
   std::printf("  %.3f s end, %.3f s waiting for answers\n", Seconds(run),
               Seconds(driver.WaitingTime()));
-  std::printf("migration %.3f\n", Seconds(run - driver.WaitingTime()));
   std::printf("peak memory %.1f MB\n", static_cast<double>(driver.PeakMemory()) / (1 << 20));
+  return Seconds(run - driver.WaitingTime());
+}
+
+int Migrate(const std::string& dir) {
+  std::string appData =
+      *platform::env().SpecialFolderPath(platform::SpecialFolder::kApplicationData);
+  QV::QV_String title = QV::ReadIniString("SYSTEM", "DSTCATEGORYTITLE",
+                                          (dir + "program\\Env\\DataConv\\DataConv.ini").c_str());
+  testing_support::LayDestination(appData, dir + "data\\", title.TextOrEmpty());
+  std::optional<double> seconds = RunProgram(
+      dir, "migration", "question, list, question, message",
+      [&] { return testing_support::Exists(dir + "data\\a00002\\a00000\\DCIM\\100QVIMG"); });
+  if (!seconds) return 1;
+  std::printf("migration %.3f\n", *seconds);
+  return 0;
+}
+
+// The question whether to leave out what came over before, then nothing new: no category made.
+int Again(const std::string& dir) {
+  std::optional<double> seconds =
+      RunProgram(dir, "second run", "question, list, question, message",
+                 [&] { return !testing_support::Exists(dir + "data\\a00003"); });
+  if (!seconds) return 1;
+  std::printf("again %.3f\n", *seconds);
   return 0;
 }
 
@@ -193,6 +217,8 @@ int main(int argc, char** argv) {
     result = 0;
   } else if (command == "migrate") {
     result = Migrate(dir);
+  } else if (command == "again") {
+    result = Again(dir);
   } else if (command == "copy") {
     result = Copy(dir);
   }
