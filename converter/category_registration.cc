@@ -113,10 +113,10 @@ bool RegisterCategory(const DestinationPaths& paths, int32_t number, QV_String* 
   if (!configured.IsAbsent() && !(chosen = ListCategory(paths, number, configured))) {
     return false;
   }
+  if (title != nullptr && chosen) *title = *chosen;
   if (whenListed) whenListed();
   SwitchCategoryViewOn(paths);
   if (chosen) ShowSuccess(*chosen, whatCameOver);
-  if (title != nullptr && chosen) *title = *chosen;
   return true;
 }
 

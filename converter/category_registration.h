@@ -29,10 +29,10 @@ std::vector<int32_t> ListedCategoryNumbers(const DestinationPaths& paths);
 // ("DSTCATEGORYTITLE") only the switch is written. False, with nothing shown and the category
 // file as it was, when the file cannot be read whole or replaced, or already lists the number.
 // The switch only turns a view on: its failure is ignored. *title, when given, receives the
-// title chosen (absent without a configured title). whenListed, when given, is called as soon as
-// the category file lists the category (or would, without a title), before the switch is
-// written and before anything is shown: a run that ends while the message is up must find the
-// category registered and nothing left to undo.
+// title chosen (absent without a configured title), by the time whenListed is called.
+// whenListed, when given, is called as soon as the category file lists the category (or would,
+// without a title), before the switch is written and before anything is shown: a run that ends
+// while the message is up must find the category registered and nothing left to undo.
 // whatCameOver, when given, follows the success message after an empty line.
 bool RegisterCategory(const DestinationPaths& paths, int32_t number, QV_String* title = nullptr,
                       const std::function<void()>& whenListed = {},

@@ -288,8 +288,8 @@ bool RunConversion(void* parent, const DestinationPaths& paths, ExtractionLibrar
   RemoveUnfinishedCategory(CategoryFilePath(paths));
   RunLeftovers leftovers(library, ChooseListFile());
   int started = library.Start(leftovers.ListPath().Text());
-  if (started == ListCancelled)
-    return false;  // nothing was extracted, so there is nothing to clean
+  // Nothing was extracted from a list the user cancelled, so there is nothing to clean.
+  if (started == ListCancelled) return false;
   leftovers.ExtractionBegan();
 
   Run run(parent, paths, MigrationAccount(TakeExtractionAccount()));

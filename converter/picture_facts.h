@@ -18,7 +18,8 @@ struct PictureFacts {
   uint64_t lastWrite = 0;
 };
 
-// "-" for a picture without a comment (or an empty one), else 16 hex digits of the comment's bytes' FNV-1a.
+// "-" for a picture without a comment (or an empty one), else 16 hex digits of the comment's bytes'
+// FNV-1a.
 std::string CommentDigest(const std::optional<std::string_view>& comment);
 
 // The facts of pictures, their folders listed once each: under Wine every query of a file is a

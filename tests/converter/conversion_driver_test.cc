@@ -821,16 +821,26 @@ TEST_F(ConversionDriverTest, ALaterRunBringsExactlyWhatIsNew) {
   }
   EXPECT_TRUE(counted);
 
-  // A picture the user removed from its album by hand stays migrated; the category renamed is
-  // still the category its albums are in.
+  // A picture the user removed from its album by hand stays migrated; albums renamed in their
+  // category, or the category renamed, are still where those pictures went.
   platform::env().RemoveFile(dir_ / "data\\a00001\\a00000\\DCIM\\100QVIMG\\a3.jpg");
   const std::string categoryFile = dir_ / "data\\Category.ini";
+  const std::string albumList = dir_ / "data\\a00001\\Album.ini";
+  const std::string categories = ReadFileBytes(categoryFile), albums = ReadFileBytes(albumList);
+  WriteFileBytes(albumList,
+                 "[DATA]\r\nIDTBL=0,1,2\r\n[ID00000]\r\nTITLE=x\r\n"
+                 "[ID00001]\r\nTITLE=y\r\n[ID00002]\r\nTITLE=z\r\n");
+  boxes_.QueueAnswer(true);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(boxes_.texts().back(), "nothing new");
+  WriteFileBytes(albumList, albums);
   WriteFileBytes(categoryFile,
                  "[DATA]\r\nIDTBL=0,1\r\n[ID00000]\r\nTITLE=Imported\r\n"
                  "[ID00001]\r\nTITLE=Renamed by the user\r\n");
   boxes_.QueueAnswer(true);
   EXPECT_FALSE(Run());
   EXPECT_EQ(boxes_.texts().back(), "nothing new");
+  WriteFileBytes(categoryFile, categories);
 
   // No migrates them all again.
   boxes_.QueueAnswer(false);
