@@ -229,7 +229,7 @@ Outcome Plan(Run& run) {
   bool allCommentsRead = true;
   run.table = BuildAlbumTable(run.listText, &allCommentsRead);
   if (!allCommentsRead) return Outcome::NothingMigrated(Warn(SourceErrorText({})));
-  run.room = RoomNeededFor(run.table);
+  run.room = RoomNeededFor(run.table, run.listings);
   run.account.SetConversion(run.listText, run.table, run.room.pictures);
   QV_String shortOfRoom = ShortOfRoom(run.room, run.paths.dataFolder.TextOrEmpty());
   if (!shortOfRoom.IsAbsent()) return Outcome::NothingMigrated(Warn(shortOfRoom));

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "albumstore/album_file.h"
 #include "albumstore/comment_file.h"
@@ -35,25 +34,13 @@ constexpr const char* kShortKey = "ERR_DSTNOROOM";
 // A settings file without the key says what the failed copy says: free some disk space.
 constexpr const char* kFallbackKey = "ERR_MAINCOPY";
 
-// The lengths of the files of one folder, by their names in upper case: one listing gives them
-// all, where a look-up per picture would cost one request of the file system each.
-std::unordered_map<std::string, uint64_t> FileLengths(const QV_String& folder) {
-  platform::Env& env = platform::env();
-  std::unordered_map<std::string, uint64_t> lengths;
-  std::string pattern = std::string(folder.TextOrEmpty()) + "*.*";
-  if (auto entries = env.ListEntries(pattern)) {
-    for (const platform::DirEntry& entry : *entries) {
-      if (!entry.attributes.folder) lengths[env.ToUpper(entry.name)] = entry.size;
-    }
+// A picture's length from its folder's listing; a name the listing does not hold is asked of the
+// file itself.
+uint64_t PictureLength(const PictureEntry& picture, FolderListings& listings) {
+  if (std::optional<PictureFacts> facts = listings.FactsOf(picture.sourcePath.TextOrEmpty())) {
+    return facts->size;
   }
-  return lengths;
-}
-
-uint64_t PictureLength(const PictureEntry& picture,
-                       const std::unordered_map<std::string, uint64_t>& lengths) {
-  auto found = lengths.find(platform::env().ToUpper(picture.fileName.TextOrEmpty()));
-  if (found != lengths.end()) return found->second;
-  int32_t length = 0;  // not in the listing: asked of the file itself
+  int32_t length = 0;
   return FileLength(picture.sourcePath.TextOrEmpty(), length) ? static_cast<uint64_t>(length) : 0;
 }
 
@@ -87,7 +74,7 @@ uint64_t RoomOnVolume(const RoomNeeded& room, uint64_t unit) {
 
 }  // namespace
 
-RoomNeeded RoomNeededFor(const AlbumTable& table) {
+RoomNeeded RoomNeededFor(const AlbumTable& table, FolderListings& listings) {
   RoomNeeded room;
   room.folders = 1;  // the category's
   uint64_t albumList = 0;
@@ -96,9 +83,8 @@ RoomNeeded RoomNeededFor(const AlbumTable& table) {
     uint64_t title = static_cast<uint64_t>(album.title.Length());
     room.fileLengths.push_back(kAlbumFileFixedSize + title + 1);
     albumList += kAlbumListLineFixed + 2 * title;
-    std::unordered_map<std::string, uint64_t> lengths = FileLengths(album.sourceFolder);
     for (const PictureEntry& picture : album.pictures) {
-      uint64_t length = PictureLength(picture, lengths);
+      uint64_t length = PictureLength(picture, listings);
       room.pictures += length;
       room.fileLengths.push_back(length);
       // Each byte of the comment is at most one 16-bit unit of the comment file.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "albumstore/album_table.h"
+#include "converter/picture_facts.h"
 
 namespace QV {
 
@@ -21,7 +22,8 @@ struct RoomNeeded {
   uint64_t folders = 0;
 };
 
-RoomNeeded RoomNeededFor(const AlbumTable& table);
+// The pictures' lengths come from one listing of each folder, which the run keeps for later.
+RoomNeeded RoomNeededFor(const AlbumTable& table, FolderListings& listings);
 // The message that tells the user how much is needed and how much is free, when the volume of
 // the data folder (or of the nearest folder above it that exists) has less room than the
 // albums need, each file and folder rounded up to the volume's allocation unit; absent when it
