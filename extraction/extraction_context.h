@@ -5,7 +5,6 @@
 #define EXTRACTION_EXTRACTION_CONTEXT_H_
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "include/run_account.h"
@@ -39,11 +38,6 @@ class ExtractionContext {
   std::vector<std::string> listLines;  // lines of the list file (include/list_file.h)
   // One entry per photo-box file that ExtractPhotoBox was given, in that order.
   std::vector<run_account::Box> account;
-
- private:
-  // SearchFolder with the files of photoBoxFiles in a set: a collection of many thousand
-  // photo-box files would otherwise compare every file found with every file listed.
-  void SearchFolder(const std::string& folder, std::unordered_set<std::string>& listed);
 };
 
 // True when list holds the same folder as path: both made absolute with a trailing backslash and
