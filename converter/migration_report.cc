@@ -252,16 +252,25 @@ void MigrationReport::AddBox(std::string& text, const run_account::Box& box,
   int pictures = 0, comments = 0;
   using Named = std::pair<std::string, const MigrationAccount::PictureFate*>;
   std::vector<Named> givenWay, notCopied;
+  std::vector<std::pair<std::string, const std::string*>> replaced;
   const std::vector<std::string>& linePictures = account_.LinePictures();
   for (size_t i = firstLine; i < firstLine + box.lines && i < linePictures.size(); ++i) {
-    const MigrationAccount::PictureFate* fate = account_.FateOf(linePictures[i]);
     std::string name = linePictures[i].substr(std::min(folderLength, linePictures[i].size()));
-    if (fate != nullptr && fate->notCopied) {
-      notCopied.emplace_back(std::move(name), fate);
-      continue;
+    if (const std::string* comment = account_.CommentReplacedAt(i)) {
+      replaced.emplace_back(name, comment);
     }
-    ++pictures;
-    if (fate == nullptr || !fate->comment) continue;
+    // A picture that several lines name is counted, and named, once: with the line of its first
+    // record, and its comment with the line that carries it.
+    const MigrationAccount::PictureFate* fate = account_.FateOf(linePictures[i]);
+    if (fate == nullptr) continue;
+    if (fate->firstLine == i) {
+      if (fate->notCopied) {
+        notCopied.emplace_back(name, fate);
+      } else {
+        ++pictures;
+      }
+    }
+    if (fate->notCopied || !fate->comment || fate->commentLine != i) continue;
     if (fate->commentGivenWay) {
       givenWay.emplace_back(std::move(name), fate);
     } else {
@@ -292,6 +301,14 @@ void MigrationReport::AddBox(std::string& text, const run_account::Box& box,
          texts_.Get("REASON_COMMENTSHARESFILE", "comment shares its file with another picture's")
              .Text()});
     AddQuotedComment(text, fate->givenWayText);
+  }
+  for (const auto& [name, comment] : replaced) {
+    AddBoxLine(
+        text, texts_, "COMMENTLEFT", "Comment not migrated: %s (%s)",
+        {EscapeControls(name).c_str(),
+         texts_.Get("REASON_ANOTHERRECORDSCOMMENT", "the picture carries another record's comment")
+             .Text()});
+    AddQuotedComment(text, *comment);
   }
   text += kLineEnd;
 }
