@@ -100,7 +100,7 @@ class MigrationAccount {
   std::vector<std::string> unreachable_;
   std::vector<std::string> leftOut_;
   std::vector<std::string> linePictures_;
-  // By picture path in capitals: the lines of one picture may spell it in other letters.
+  // By PictureKey: the lines of one picture may spell it in other letters.
   std::unordered_map<std::string, PictureFate> fates_;
   // Of each picture with comments that did not arrive (by key), their texts: a text that two of
   // its lines carry is named once, with the first.
