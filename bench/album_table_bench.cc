@@ -1,6 +1,8 @@
 // How the driver's reading of the list file scales: a list file of 10,000 to 1,000,000 lines
 // in 1,000 to 100,000 folders (ten pictures to a folder, every other one carrying a comment),
-// read whole and grouped into the album table with every comment.
+// read whole and grouped into the album table with every comment; and 4,000 to 400,000 lines
+// that all name one picture, each with a comment of its own, as photo boxes copied again and
+// again would give.
 //
 // Run with scripts/bench (a release build without sanitizers).
 #include <benchmark/benchmark.h>
@@ -55,6 +57,20 @@ void BM_ReadAndGroupListFile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadAndGroupListFile)->Apply(bench::GrowthSizes<10000>);
+
+void BM_GroupLinesOfOnePicture(benchmark::State& state) {
+  std::string text;
+  for (int64_t line = 0; line < state.range(0); ++line) {
+    text += "2,C:\\Photos\\Box\\IMG_0001.JPG\t" +
+            carried_comment::Escape(bench::CommentOf(static_cast<int>(line))) + "\r\n";
+  }
+  int32_t pictures = 0;
+  for (auto _ : state) pictures = QV::BuildAlbumTable(text)[0].pictures.Count();
+  if (pictures != 1) state.SkipWithError("one picture expected");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_GroupLinesOfOnePicture)->Apply(bench::GrowthSizes<4000>);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "include/list_file.h"
+#include "platform/env.h"
 #include "platform/path_escape.h"
 #include "runtime/text_functions.h"
 
@@ -56,26 +57,21 @@ bool AlbumTableBuilder::AddLine(std::string_view line) {
   const QV_String& folderName = pieces[count - 2];
   QV_String folder = ParentPath(picturePath.Text());
 
-  PictureEntry picture;
-  picture.sourcePath = picturePath;
-  picture.fileName = fileName;
-  size_t album = AlbumFor(folder, TitleOfFolder(folderName));
+  QV_String comment;  // absent when the line carries none
   if (listed.comment) {
-    picture.comment =
-        QV_String(listed.comment->c_str(), static_cast<int32_t>(listed.comment->size()));
-    AddCommented(album, picture);
+    comment = QV_String(listed.comment->c_str(), static_cast<int32_t>(listed.comment->size()));
   }
-  albums_[album].pictures.push_back(picture);
+  auto [at, added] = pictureAt_.try_emplace(PictureKey(picturePath.Text()));
+  if (!added) {
+    // A later line of a picture listed already: one file keeps one comment, the last carried.
+    auto [album, index] = at->second;
+    if (comment.Length() > 0) albums_[album].pictures[index].comment = comment;
+    return true;
+  }
+  size_t album = AlbumFor(folder, TitleOfFolder(folderName));
+  at->second = {album, albums_[album].pictures.size()};
+  albums_[album].pictures.push_back(PictureEntry{picturePath, fileName, comment});
   return true;
-}
-
-// A later comment of one picture replaces the earlier ones, as one file holds one text.
-void AlbumTableBuilder::AddCommented(size_t album, const PictureEntry& picture) {
-  auto& places = commentedAt_[picture.sourcePath.TextOrEmpty()];
-  for (auto [earlierAlbum, index] : places) {
-    albums_[earlierAlbum].pictures[index].comment = picture.comment;
-  }
-  places.emplace_back(album, albums_[album].pictures.size());
 }
 
 AlbumTable AlbumTableBuilder::Build() const {
@@ -103,6 +99,12 @@ size_t AlbumTableBuilder::AlbumFor(const QV_String& folder, const QV_String& tit
   auto [found, added] = albumOfFolder_.try_emplace(std::string(folder.Text()), albums_.size());
   if (added) albums_.push_back(Album{title, folder, {}});
   return found->second;
+}
+
+std::string PictureKey(std::string_view picturePath) {
+  std::string path(picturePath);
+  std::replace(path.begin(), path.end(), kOtherPathSeparator, kPathSeparator);
+  return platform::env().ToUpper(path);
 }
 
 AlbumTable BuildAlbumTable(std::string_view listText, bool* allCommentsRead) {

@@ -3,17 +3,23 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
+#include "converter/album_table_builder.h"
 #include "include/list_file.h"
 
 namespace QV {
 namespace {
 
-// When the line's picture came over before, unchanged and with the same comment.
+// When the line's picture came over before, unchanged and with the same comment. *first tells
+// whether the line is the first that names its picture: several may name one file, which counts
+// once.
 std::optional<std::string> EarlierDate(std::string_view line, const EarlierPictures& earlier,
-                                       FolderListings& listings, bool& picture) {
+                                       FolderListings& listings,
+                                       std::unordered_set<std::string>& named, bool& first) {
   list_file::Line listed;
-  picture = list_file::Parse(line, listed) == list_file::LineKind::kPicture;
+  bool picture = list_file::Parse(line, listed) == list_file::LineKind::kPicture;
+  first = picture && named.insert(PictureKey(listed.picturePath)).second;
   if (!picture) return std::nullopt;
   std::optional<PictureFacts> facts = listings.FactsOf(listed.picturePath);
   if (!facts) return std::nullopt;
@@ -34,6 +40,7 @@ EarlierLines FindEarlierLines(const EarlierPictures& earlier, const MigrationAcc
     if (current && current->pictures > 0) found.boxes.push_back(*current);
     current.reset();
   };
+  std::unordered_set<std::string> named;
   list_file::LineReader lines(listText);
   for (std::string_view line; lines.Next(line);) {
     while (box < boxes.size() && leftInBox == 0) {
@@ -42,11 +49,12 @@ EarlierLines FindEarlierLines(const EarlierPictures& earlier, const MigrationAcc
     }
     if (box < boxes.size() && !current) current = EarlierInBox{boxes[box].path, 0, ""};
     if (leftInBox > 0) --leftInBox;
-    bool picture = false;
-    std::optional<std::string> date = EarlierDate(line, earlier, listings, picture);
+    bool first = false;
+    std::optional<std::string> date = EarlierDate(line, earlier, listings, named, first);
     found.marks.push_back(date.has_value());
+    if (!first) continue;
     if (!date) {
-      found.fresh += picture;
+      ++found.fresh;
       continue;
     }
     ++found.earlier;

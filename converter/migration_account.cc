@@ -9,11 +9,8 @@
 namespace QV {
 namespace {
 
-// The picture path of a list line; empty for a line that names none.
-std::string PictureOfLine(std::string_view line) {
-  list_file::Line listed;
-  if (list_file::Parse(line, listed) != list_file::LineKind::kPicture) return std::string();
-  return std::move(listed.picturePath);
+bool HasComment(const PictureEntry& picture) {
+  return !picture.comment.IsAbsent() && picture.comment.Length() > 0;
 }
 
 }  // namespace
@@ -86,25 +83,51 @@ uint64_t MigrationAccount::MigratedBefore() const {
 
 void MigrationAccount::SetConversion(std::string_view listText, const AlbumTable& table,
                                      uint64_t pictureBytes) {
-  list_file::LineReader lines(listText);
-  for (std::string_view line; lines.Next(line);) linePictures_.push_back(PictureOfLine(line));
   totals_.albums = table.Count();
   totals_.bytes = pictureBytes;
+  // Each picture of the table by its key, while its lines are matched to it.
+  std::unordered_map<std::string, const PictureEntry*> pictures;
   for (const AlbumEntry& album : table) {
     totals_.pictures += album.pictures.Count();
     for (const PictureEntry& picture : album.pictures) {
-      bool comment = !picture.comment.IsAbsent() && picture.comment.Length() > 0;
-      totals_.comments += comment;
-      fates_[picture.sourcePath.TextOrEmpty()].comment = comment;
+      totals_.comments += HasComment(picture);
+      pictures.emplace(PictureKey(picture.sourcePath.TextOrEmpty()), &picture);
     }
+  }
+  list_file::LineReader lines(listText);
+  for (std::string_view line; lines.Next(line);) {
+    list_file::Line listed;
+    bool named = list_file::Parse(line, listed) == list_file::LineKind::kPicture;
+    linePictures_.push_back(named ? listed.picturePath : std::string());
+    auto picture = named ? pictures.find(PictureKey(listed.picturePath)) : pictures.end();
+    if (picture == pictures.end()) continue;
+    TakeLine(linePictures_.size() - 1, picture->first, *picture->second, std::move(listed.comment));
+  }
+  for (const AlbumEntry& album : table) {
     for (int32_t i : CommentsGivenWay(album)) {
-      PictureFate& fate = fates_[album.pictures[i].sourcePath.TextOrEmpty()];
+      PictureFate& fate = fates_[PictureKey(album.pictures[i].sourcePath.TextOrEmpty())];
       fate.commentGivenWay = true;
       fate.givenWayText = album.pictures[i].comment.TextOrEmpty();
       ++commentsGivenWay_;
     }
   }
   totals_.comments -= commentsGivenWay_;
+}
+
+void MigrationAccount::TakeLine(size_t line, const std::string& key, const PictureEntry& picture,
+                                std::optional<std::string> comment) {
+  auto [fate, first] = fates_.try_emplace(key);
+  if (first) {
+    fate->second.firstLine = line;
+    fate->second.comment = HasComment(picture);
+  }
+  if (!comment || comment->empty()) return;
+  if (*comment == std::string_view(picture.comment.TextOrEmpty(), picture.comment.Length())) {
+    fate->second.commentLine = line;
+  } else {
+    auto [text, added] = replacedTexts_[key].insert(std::move(*comment));
+    if (added) replacedComments_.emplace(line, &*text);
+  }
 }
 
 void MigrationAccount::SetNotCopied(const std::vector<NotCopiedPicture>& pictures,
@@ -116,7 +139,7 @@ void MigrationAccount::SetNotCopied(const std::vector<NotCopiedPicture>& picture
     for (const PictureEntry& entry : album.pictures) {
       auto found = byPath.find(entry.sourcePath.TextOrEmpty());
       if (found == byPath.end()) continue;
-      PictureFate& fate = fates_[found->first];
+      PictureFate& fate = fates_[PictureKey(found->first)];
       if (!fate.notCopied) totals_.bytes -= std::min(totals_.bytes, found->second->bytes);
       fate.notCopied = found->second->reason;
       --totals_.pictures;
@@ -153,7 +176,7 @@ int MigrationAccount::PicturesNotOnDisk() const {
 }
 
 int MigrationAccount::CommentsLeft() const {
-  int left = commentsGivenWay_ + commentsNotCopied_;
+  int left = commentsGivenWay_ + commentsNotCopied_ + static_cast<int>(replacedComments_.size());
   if (boxes_) {
     for (const run_account::Box& box : *boxes_) {
       for (const run_account::LeftRecord& record : box.left) left += !record.comment.empty();
@@ -164,8 +187,13 @@ int MigrationAccount::CommentsLeft() const {
 
 const MigrationAccount::PictureFate* MigrationAccount::FateOf(
     const std::string& picturePath) const {
-  auto found = fates_.find(picturePath);
+  auto found = fates_.find(PictureKey(picturePath));
   return found == fates_.end() ? nullptr : &found->second;
+}
+
+const std::string* MigrationAccount::CommentReplacedAt(size_t line) const {
+  auto found = replacedComments_.find(line);
+  return found == replacedComments_.end() ? nullptr : found->second;
 }
 
 }  // namespace QV

@@ -88,6 +88,43 @@ ReasonText NotCopiedReason(platform::FailureReason reason) {
   return {"REASON_PICTURENOTCOPIED", "picture not copied"};
 }
 
+// What the lines of one photo box came to, each item by its record name (the picture's path after
+// the photo box's folder). A picture that several lines name is counted, and named, once: with
+// the line of its first record, and its comment with the line that gave it.
+struct BoxItems {
+  int pictures = 0, comments = 0;
+  std::vector<std::pair<std::string, const MigrationAccount::PictureFate*>> notCopied, givenWay;
+  std::vector<std::pair<std::string, const std::string*>> replaced;  // with the comment lost
+};
+
+BoxItems ItemsOf(const MigrationAccount& account, const run_account::Box& box, size_t firstLine) {
+  BoxItems items;
+  size_t folderLength = box.path.find_last_of('\\') + 1;
+  const std::vector<std::string>& linePictures = account.LinePictures();
+  for (size_t i = firstLine; i < firstLine + box.lines && i < linePictures.size(); ++i) {
+    std::string name = linePictures[i].substr(std::min(folderLength, linePictures[i].size()));
+    if (const std::string* comment = account.CommentReplacedAt(i)) {
+      items.replaced.emplace_back(name, comment);
+    }
+    const MigrationAccount::PictureFate* fate = account.FateOf(linePictures[i]);
+    if (fate == nullptr) continue;
+    if (fate->firstLine == i) {
+      if (fate->notCopied) {
+        items.notCopied.emplace_back(name, fate);
+      } else {
+        ++items.pictures;
+      }
+    }
+    if (fate->notCopied || !fate->comment || fate->commentLine != i) continue;
+    if (fate->commentGivenWay) {
+      items.givenWay.emplace_back(std::move(name), fate);
+    } else {
+      ++items.comments;
+    }
+  }
+  return items;
+}
+
 std::string LocalTime(const char* format) {
   std::time_t now = std::time(nullptr);
   char text[64] = "";
@@ -243,29 +280,9 @@ void MigrationReport::AddBox(std::string& text, const run_account::Box& box, siz
   // Only a run that read every photo box migrates: each box here was extracted.
   AddLine(text, texts_, "PHOTOBOX", "Photo box: %s", {EscapeControls(box.path).c_str()});
   AddRenamedAlbum(text, box.path);
-  // A record name is the picture's path after the photo box's folder.
-  size_t folderLength = box.path.find_last_of('\\') + 1;
-  int pictures = 0, comments = 0;
-  using Named = std::pair<std::string, const MigrationAccount::PictureFate*>;
-  std::vector<Named> givenWay, notCopied;
-  const std::vector<std::string>& linePictures = account_.LinePictures();
-  for (size_t i = firstLine; i < firstLine + box.lines && i < linePictures.size(); ++i) {
-    const MigrationAccount::PictureFate* fate = account_.FateOf(linePictures[i]);
-    std::string name = linePictures[i].substr(std::min(folderLength, linePictures[i].size()));
-    if (fate != nullptr && fate->notCopied) {
-      notCopied.emplace_back(std::move(name), fate);
-      continue;
-    }
-    ++pictures;
-    if (fate == nullptr || !fate->comment) continue;
-    if (fate->commentGivenWay) {
-      givenWay.emplace_back(std::move(name), fate);
-    } else {
-      ++comments;
-    }
-  }
+  BoxItems items = ItemsOf(account_, box, firstLine);
   AddBoxLine(text, texts_, "ARRIVED", "Migrated: %s pictures, %s comments",
-             {GroupedNumber(pictures).c_str(), GroupedNumber(comments).c_str()});
+             {GroupedNumber(items.pictures).c_str(), GroupedNumber(items.comments).c_str()});
   if (migratedBefore > 0) {
     AddBoxLine(text, texts_, "MIGRATEDBEFORE", "Left out, as migrated before: %s pictures",
                {GroupedNumber(migratedBefore).c_str()});
@@ -277,7 +294,7 @@ void MigrationReport::AddBox(std::string& text, const run_account::Box& box, siz
          texts_.Get(LeftReasonKey(record.reason), LeftReasonFallback(record.reason)).Text()});
     if (!record.comment.empty()) AddQuotedComment(text, record.comment);
   }
-  for (const auto& [name, fate] : notCopied) {
+  for (const auto& [name, fate] : items.notCopied) {
     ReasonText reason = NotCopiedReason(*fate->notCopied);
     AddBoxLine(text, texts_, "PICTURELEFT", "Picture not migrated: %s (%s)",
                {EscapeControls(name).c_str(), texts_.Get(reason.key, reason.fallback).Text()});
@@ -285,13 +302,20 @@ void MigrationReport::AddBox(std::string& text, const run_account::Box& box, siz
         fate->commentGivenWay ? fate->givenWayText : fate->notCopiedComment;
     if (!comment.empty()) AddQuotedComment(text, comment);
   }
-  for (const auto& [name, fate] : givenWay) {
-    AddBoxLine(
-        text, texts_, "COMMENTLEFT", "Comment not migrated: %s (%s)",
-        {EscapeControls(name).c_str(),
-         texts_.Get("REASON_COMMENTSHARESFILE", "comment shares its file with another picture's")
-             .Text()});
-    AddQuotedComment(text, fate->givenWayText);
+  auto commentLeft = [&](const std::string& name, ReasonText reason, const std::string& comment) {
+    AddBoxLine(text, texts_, "COMMENTLEFT", "Comment not migrated: %s (%s)",
+               {EscapeControls(name).c_str(), texts_.Get(reason.key, reason.fallback).Text()});
+    AddQuotedComment(text, comment);
+  };
+  for (const auto& [name, fate] : items.givenWay) {
+    commentLeft(name,
+                {"REASON_COMMENTSHARESFILE", "comment shares its file with another picture's"},
+                fate->givenWayText);
+  }
+  for (const auto& [name, comment] : items.replaced) {
+    commentLeft(name,
+                {"REASON_ANOTHERRECORDSCOMMENT", "the picture carries another record's comment"},
+                *comment);
   }
   text += kLineEnd;
 }

@@ -1,6 +1,7 @@
 #include "extraction/collection_contents.h"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "extraction/path_helpers.h"
@@ -32,7 +33,12 @@ class ContentsReader {
     contents_.photoBoxes.push_back(std::move(box));
   }
 
-  CollectionContents Contents() && { return std::move(contents_); }
+  CollectionContents Contents() && {
+    for (HeldAlbum& album : contents_.albums) {
+      for (HeldPicture& picture : album.pictures) SettleComment(picture);
+    }
+    return std::move(contents_);
+  }
 
  private:
   RecordContents Take(const std::string& photoBox, const std::string& folder,
@@ -46,16 +52,29 @@ class ContentsReader {
       return {record.name, path, Shortfall::kPictureFileMissing};
     }
     HeldPicture& picture = PictureAt(path);
-    if (record.hasText) {
-      picture.comment = record.text;
+    if (record.hasText && !record.text.empty()) {
+      // Every comment is kept until the last is known; SettleComment sorts them.
+      picture.otherComments.push_back({path, record.text});
       picture.commentPhotoBox = photoBox;
       picture.commentRecord = record.name;
     }
     return {record.name, path, std::nullopt};
   }
 
+  // The last comment is the one to carry; of the others, one with its text loses nothing, and
+  // each other text is lost once, with the first record that gives it.
+  static void SettleComment(HeldPicture& picture) {
+    std::vector<RecordComment>& others = picture.otherComments;
+    if (others.empty()) return;
+    picture.comment = std::move(others.back().text);
+    others.pop_back();
+    std::unordered_set<std::string> seen = {picture.comment};
+    std::erase_if(others,
+                  [&](const RecordComment& other) { return !seen.insert(other.text).second; });
+  }
+
   HeldPicture& PictureAt(const std::string& path) {
-    auto [picture, added] = pictureAt_.try_emplace(path);
+    auto [picture, added] = pictureAt_.try_emplace(platform::env().ToUpper(path));
     if (added) {
       std::string folder = DirectoryOf(path);
       auto [album, newAlbum] = albumOf_.try_emplace(folder, contents_.albums.size());
@@ -72,7 +91,8 @@ class ContentsReader {
   }
 
   CollectionContents contents_;
-  // Folder to album, and picture path to album and place in it, compared byte for byte.
+  // Folder to album, compared byte for byte, and picture path in capitals to album and place in
+  // it.
   std::unordered_map<std::string, size_t> albumOf_;
   std::unordered_map<std::string, std::pair<size_t, size_t>> pictureAt_;
 };

@@ -33,16 +33,26 @@ struct PhotoBoxContents {
   std::vector<RecordContents> records;  // in slot order; the file-list record is not one
 };
 
+// The comment a record gives a picture.
+struct RecordComment {
+  std::string path;  // the picture's full form as that record names it
+  std::string text;
+};
+
+// One picture file, however many records name it and in whatever letter case: Windows takes
+// names in any case for one file.
 struct HeldPicture {
-  std::string path;      // full form
+  std::string path;      // full form, as the first record that names it spells it
   std::string fileName;  // its last name: the name of its copy in the album
   // The comment to carry: the text of the last record, in processing order, that names the
   // picture with a comment (a later text replaces an earlier one, as the converter takes the
-  // lines of one picture). Empty when there is none or that text is empty: the destination
-  // keeps no empty comment.
+  // lines of one picture). An empty text is none, as the destination keeps no empty comment.
   std::string comment;
   std::string commentPhotoBox;  // the photo box and record name that gave the comment
   std::string commentRecord;
+  // The comments of its other records that cannot arrive, as one file keeps one comment: each
+  // text unlike the one to carry, once, with the first record that gives it.
+  std::vector<RecordComment> otherComments;
 };
 
 struct HeldAlbum {

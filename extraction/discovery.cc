@@ -47,32 +47,84 @@ std::optional<std::string> ExistingFolderValue(platform::RegistryKey& key, const
   return value;
 }
 
-// What tells two folders apart: their full forms without regard to letter case, as the system
-// compares file names.
+// What tells two spellings of a folder apart: their full forms without regard to letter case, as
+// the system compares file names.
 std::string FolderKey(const std::string& fullFolder) { return platform::env().ToUpper(fullFolder); }
+
+// What tells two folders apart where they are there: the file system's identity, so that one
+// folder reached by two paths (a junction such as "C:\Documents and Settings", a link, a mapped
+// drive) is one. Sets of them keep each folder once however many paths lead to it.
+using FolderIdentities = std::unordered_set<platform::FileIdentity, platform::FileIdentityHash>;
+
+// True the first time the folder's identity is met; always for a folder that has none to tell.
+bool FirstVisit(FolderIdentities& known, const std::string& folder) {
+  std::optional<platform::FileIdentity> identity = platform::env().IdentityOf(folder);
+  return !identity || known.insert(*identity).second;
+}
 
 // The folders to search, each once and in its full form. The full forms already listed are kept
 // in a set: with twelve editions of 1,024 folders each, comparing every new folder with every
-// listed one would take longer than all the rest of the run.
+// listed one would take longer than all the rest of the run. A folder that is not there is
+// listed by its spelling alone.
 class FolderList {
  public:
   explicit FolderList(std::vector<std::string>& folders) : folders_(folders) {
-    for (const std::string& folder : folders_) known_.insert(FolderKey(FullFolderPath(folder)));
+    for (const std::string& folder : folders_) {
+      std::string full = FullFolderPath(folder);
+      spellings_.insert(FolderKey(full));
+      FirstVisit(identities_, full);
+    }
   }
   void Add(const std::string& folder) {
     std::string full = FullFolderPath(folder);
-    if (known_.insert(FolderKey(full)).second) folders_.push_back(std::move(full));
+    if (!spellings_.insert(FolderKey(full)).second || !FirstVisit(identities_, full)) return;
+    folders_.push_back(std::move(full));
   }
 
  private:
   std::vector<std::string>& folders_;
-  std::unordered_set<std::string> known_;
+  std::unordered_set<std::string> spellings_;
+  FolderIdentities identities_;
 };
 
 bool IsPhotoBoxFile(const std::string& path) {
   std::string tail = path.size() > 4 ? path.substr(path.size() - 4) : path;
   return platform::env().ToUpper(tail) == kPhotoBoxExtension;
 }
+
+// The search of folders and the folders below them for photo-box files. Each folder is searched
+// once, however many paths lead to it: a listed folder may be reached below another listed one
+// through a junction, or the other way round. The files already listed are kept in a set: a
+// collection of many thousand photo-box files would otherwise compare every file found with
+// every file listed.
+class PhotoBoxSearch {
+ public:
+  explicit PhotoBoxSearch(std::vector<std::string>& files)
+      : files_(files), listed_(files.begin(), files.end()) {}
+
+  // folder ends with a backslash.
+  void Search(const std::string& folder) {
+    if (!FirstVisit(searched_, folder)) return;
+    auto entries = platform::env().ListEntries(folder + "*.*");
+    if (!entries) return;  // missing or not searchable: nothing to contribute
+    for (const platform::DirEntry& entry : *entries) {
+      if (entry.name == "." || entry.name == "..") continue;
+      std::string path = folder + entry.name;
+      if (entry.attributes.folder) {
+        // A link may lead back to an ancestor, or to a folder searched under its own name; only
+        // real sub-folders are searched, so the search ends.
+        if (!entry.attributes.link) Search(path + "\\");
+        continue;
+      }
+      if (IsPhotoBoxFile(path) && listed_.insert(path).second) files_.push_back(path);
+    }
+  }
+
+ private:
+  std::vector<std::string>& files_;
+  std::unordered_set<std::string> listed_;
+  FolderIdentities searched_;
+};
 
 }  // namespace
 
@@ -117,10 +169,10 @@ void ExtractionContext::FindPhotoBoxes() {
       if (auto folder = FolderValue(*paths, name)) folders.Add(*folder);  // as the list's
     }
   }
-  std::unordered_set<std::string> listed(photoBoxFiles.begin(), photoBoxFiles.end());
+  PhotoBoxSearch search(photoBoxFiles);
   for (const std::string& folder : photoBoxFolders) {
     if (GetPathKind(folder) == PathKind::Folder) {
-      SearchFolder(folder, listed);
+      search.Search(folder);
     } else {
       unreachableFolders.push_back(folder);
     }
@@ -128,28 +180,9 @@ void ExtractionContext::FindPhotoBoxes() {
 }
 
 void ExtractionContext::SearchFolder(const std::string& folder) {
-  std::unordered_set<std::string> listed(photoBoxFiles.begin(), photoBoxFiles.end());
-  SearchFolder(folder, listed);
-}
-
-void ExtractionContext::SearchFolder(const std::string& folder,
-                                     std::unordered_set<std::string>& listed) {
   std::string base = folder;
   AppendSeparator(base);
-  auto entries = platform::env().ListEntries(base + "*.*");
-  if (!entries) return;  // missing or not searchable: nothing to contribute
-  for (const platform::DirEntry& entry : *entries) {
-    if (entry.name == "." || entry.name == "..") continue;
-    std::string path = base + entry.name;
-    if (entry.attributes.folder) {
-      // A link may lead back to an ancestor, or to a folder searched under its own name; only
-      // real sub-folders are searched, so the search ends and lists each file once.
-      if (!entry.attributes.link) SearchFolder(path + "\\", listed);
-      continue;
-    }
-    // Compared byte for byte: the same file reached under two spellings is listed twice.
-    if (IsPhotoBoxFile(path) && listed.insert(path).second) photoBoxFiles.push_back(path);
-  }
+  PhotoBoxSearch(photoBoxFiles).Search(base);
 }
 
 }  // namespace extraction

@@ -5,7 +5,6 @@
 #define EXTRACTION_EXTRACTION_CONTEXT_H_
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "extraction/folder_listings.h"
@@ -42,11 +41,6 @@ class ExtractionContext {
   std::vector<run_account::Box> account;
   // The pictures' folders, each listed once for all the boxes that name pictures there.
   FolderListings listings;
-
- private:
-  // SearchFolder with the files of photoBoxFiles in a set: a collection of many thousand
-  // photo-box files would otherwise compare every file found with every file listed.
-  void SearchFolder(const std::string& folder, std::unordered_set<std::string>& listed);
 };
 
 // True when list holds the same folder as path: both made absolute with a trailing backslash and

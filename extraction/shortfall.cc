@@ -26,6 +26,8 @@ const char* ShortfallText(Shortfall shortfall) {
       return "comment file damaged";
     case Shortfall::kCommentSharesFile:
       return "comment shares its file with another picture's";
+    case Shortfall::kAnotherRecordsComment:
+      return "the picture carries another record's comment";
   }
   return "unknown";
 }

@@ -21,6 +21,9 @@ enum class Shortfall {
   // The destination keeps one comment file per picture name without its extension, so of two
   // pictures such as IMG_0001.JPG and IMG_0001.CR2 in one album only one comment survives.
   kCommentSharesFile,
+  // One picture file keeps one comment: of the records that name it with different comments,
+  // only the last one's arrives.
+  kAnotherRecordsComment,
 };
 
 bool IsLoss(Shortfall shortfall);

@@ -1,8 +1,9 @@
 // The list file that the extraction leaves, read as the driver reads it: split into lines, each
 // line taken by the album table builder or skipped, the pictures grouped into albums by folder
-// with the comments their lines carry. Whatever the file holds, every picture taken lands in the
-// one album of its folder, and a comment is only ever the text a line carries. Paths are read
-// with backslashes alone (a slash separates as a backslash does).
+// with the comments their lines carry. Whatever the file holds, every picture taken lands once in
+// the one album of its folder, however many lines name it in whatever letter case, and a comment
+// is only ever the text a line carries. Paths are read with backslashes alone (a slash separates
+// as a backslash does).
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -28,13 +29,17 @@ bool EndsWith(std::string_view text, std::string_view end) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   QV::AlbumTableBuilder builder;
-  int32_t taken = 0;
+  std::set<std::string> taken;  // the pictures, by their keys
   list_file::LineReader lines(text);
-  for (std::string_view line; lines.Next(line);) taken += builder.AddLine(line) ? 1 : 0;
+  for (std::string_view line; lines.Next(line);) {
+    list_file::Line listed;
+    if (builder.AddLine(line) && list_file::Parse(line, listed) == list_file::LineKind::kPicture) {
+      taken.insert(QV::PictureKey(listed.picturePath));
+    }
+  }
   AlbumTable table = builder.Build();
 
-  int32_t pictures = 0;
-  std::set<std::string> folders;
+  std::set<std::string> pictures, folders;
   for (const AlbumEntry& album : table) {
     Check(album.title.Length() > 0, "an album has no title");
     std::string folder = album.sourceFolder.TextOrEmpty();
@@ -44,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(driveRoot || EndsWith(folder, std::string("\\") + album.title.Text() + "\\"),
           "an album's title is not its folder's name");
     for (const PictureEntry& picture : album.pictures) {
-      ++pictures;
       std::string path = picture.sourcePath.TextOrEmpty();
+      Check(pictures.insert(QV::PictureKey(path)).second, "a picture is in the table twice");
       Check(picture.fileName.Length() > 0, "a picture has no file name");
       Check(std::string(QV::ParentPath(path.c_str()).TextOrEmpty()) == folder,
             "a picture is in the album of another folder");

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,23 @@ struct FileAttributes {
   bool readOnly = false;
   bool offline = false;  // contents not on this machine (an offline or cloud placeholder)
   bool link = false;     // a symbolic link or junction: to be removed as itself, never followed
+};
+
+// What the file system knows a file or folder by, whatever path reaches it: its volume and its
+// number there. Two paths that lead to one folder (a junction, a link, a mapped drive) give one
+// identity, where their spellings differ.
+struct FileIdentity {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  bool operator==(const FileIdentity& other) const {
+    return volume == other.volume && index == other.index;
+  }
+};
+
+struct FileIdentityHash {
+  size_t operator()(const FileIdentity& identity) const {
+    return std::hash<uint64_t>()(identity.index * 31 + identity.volume);
+  }
 };
 
 struct DirEntry {
@@ -237,6 +255,9 @@ class Env {
   virtual std::optional<std::string> LoadStringResource(unsigned id) = 0;
   // A key below HKEY_CURRENT_USER, open for reading; none when it does not exist.
   virtual std::unique_ptr<RegistryKey> OpenUserKey(const std::string& path) = 0;
+  // The identity of the file or folder the path leads to, links followed; none when it cannot
+  // be opened to ask.
+  virtual std::optional<FileIdentity> IdentityOf(const std::string& path) = 0;
 };
 
 // Forwards every operation to another instance; tests derive from it and override a few.
@@ -325,6 +346,9 @@ class EnvWrapper : public Env {
   }
   std::unique_ptr<RegistryKey> OpenUserKey(const std::string& path) override {
     return target_.OpenUserKey(path);
+  }
+  std::optional<FileIdentity> IdentityOf(const std::string& path) override {
+    return target_.IdentityOf(path);
   }
 
  protected:

@@ -707,6 +707,12 @@ class HostEnv : public Env {
     auto tree = std::make_shared<const host::RegistryTree>(host::ParseRegedit4(text));
     return host::OpenTreeKey(tree, path);
   }
+
+  std::optional<FileIdentity> IdentityOf(const std::string& path) override {
+    struct stat st;
+    if (::stat(host::ToHostPath(path).c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  }
 };
 
 }  // namespace

@@ -711,6 +711,23 @@ class Win32Env : public Env {
     }
     return std::make_unique<Win32RegistryKey>(key);
   }
+
+  std::optional<FileIdentity> IdentityOf(const std::string& path) override {
+    std::wstring wide = SystemPathOf(path);
+    if (wide.empty()) return std::nullopt;
+    // Asking for no access opens a file that another program holds, and the backup flag opens a
+    // folder; a junction on the way is followed.
+    HANDLE handle =
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool known = GetFileInformationByHandle(handle, &info) != FALSE;
+    CloseHandle(handle);
+    if (!known) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  }
 };
 
 }  // namespace

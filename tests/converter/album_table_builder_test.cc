@@ -106,18 +106,33 @@ TEST(AlbumTableBuilder, ACommentEndingInALoneLeadByteKeepsItAndTheLineEnd) {
                                                        "Box|C:\\Box\\|b.jpg|<absent>"}));
 }
 
-// Two records of one picture (two photo boxes of one folder) name one file: the later comment is
-// the picture's. A name that differs in letter case is another line's picture with its own
-// comment; whether the two can both be kept is the album store's to say.
-TEST(AlbumTableBuilder, TheLastCommentOfOnePictureIsItsComment) {
+// The lines of one picture (two photo boxes, a photo box and a copy of its file, one record twice)
+// name one file, in any letter case and with either separator, as Windows takes names: it is in
+// the table once, where its first line put it, with the last comment carried. A line without a
+// comment, or with an empty one, takes nothing from another's.
+TEST(AlbumTableBuilder, OnePictureOfManyLinesIsOneEntryWithTheLastComment) {
   AlbumTableBuilder builder;
-  for (const char* line : {"2,C:\\Box\\a.jpg\tfirst", "0,C:\\Box\\a.jpg", "2,C:\\Box\\A.JPG\tcase",
-                           "2,C:\\Box\\a.jpg\tlast"}) {
+  for (const char* line :
+       {"2,C:\\Box\\a.jpg\tfirst", "0,C:\\Box\\b.jpg", "0,C:\\Box\\a.jpg", "2,C:\\BOX\\A.JPG\tcase",
+        "2,C:/Box/a.jpg\tlast", "2,C:\\Box\\a.jpg\t", "2,C:\\Box\\b.jpg\t"}) {
     EXPECT_TRUE(builder.AddLine(line)) << line;
   }
   EXPECT_EQ(Describe(builder.Build()),
-            (std::vector<std::string>{"Box|C:\\Box\\|a.jpg|last", "Box|C:\\Box\\|a.jpg|<absent>",
-                                      "Box|C:\\Box\\|A.JPG|case", "Box|C:\\Box\\|a.jpg|last"}));
+            (std::vector<std::string>{"Box|C:\\Box\\|a.jpg|last", "Box|C:\\Box\\|b.jpg|<absent>"}));
+}
+
+// However many lines name one picture, each costs the same: a comment is given to the one entry,
+// not to every earlier line of the picture. (bench/album_table_bench measures it.)
+TEST(AlbumTableBuilder, ThirtyTwoThousandLinesOfOnePictureAreOneEntry) {
+  constexpr int kLines = 32000;
+  AlbumTableBuilder builder;
+  for (int i = 0; i < kLines; ++i) {
+    builder.AddLine("2,C:\\Box\\a.jpg\tcomment " + std::to_string(i));
+  }
+  AlbumTable table = builder.Build();
+  ASSERT_EQ(table.Count(), 1);
+  ASSERT_EQ(table[0].pictures.Count(), 1);
+  EXPECT_EQ(Show(table[0].pictures[0].comment), "comment " + std::to_string(kLines - 1));
 }
 
 TEST(AlbumTableBuilder, GroupsByFolderInOrderOfFirstAppearance) {

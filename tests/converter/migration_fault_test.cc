@@ -120,11 +120,13 @@ class WholeMigration : public ::testing::Test {
     WriteFileBytes(photos + "Travel\\_tmp\\beach.jpg.txt", "the user's notes");
     if (everyKind_) {
       // Every kind of item that does not come over: a missing picture (gone.jpg above), a name
-      // refused (to a picture that is there), and two comments that need one comment file;
-      // and a comment of a picture in a sub-folder, which comes over.
+      // refused (to a picture that is there), two comments that need one comment file, and a
+      // picture of the family box named again with another comment; and a comment of a
+      // picture in a sub-folder, which comes over.
       Box(photos + "Family\\kinds.xpb",
           {PictureSlot{"..\\outside.jpg", "out"}, PictureSlot{"IMG_9.JPG", "the JPEG's"},
-           PictureSlot{"IMG_9.CR2", "the raw one's"}, PictureSlot{"sub\\deep.jpg", "deep"}});
+           PictureSlot{"IMG_9.CR2", "the raw one's"}, PictureSlot{"sub\\deep.jpg", "deep"},
+           PictureSlot{"a.jpg", "named again"}});
       WriteFileBytes(photos + "outside.jpg", "a picture outside the box's folder");
     }
 
@@ -507,7 +509,8 @@ TEST_F(WholeMigration, TheReportAndVerifyNameTheSameItems) {
   }
   EXPECT_EQ(check.differences.size(), check.losses.size()) << "differences beyond the losses";
   EXPECT_EQ(reported, verified);
-  EXPECT_EQ(reported.size(), 3u) << "gone.jpg, ..\\outside.jpg and IMG_9.JPG's comment";
+  EXPECT_EQ(reported.size(), 4u)
+      << "gone.jpg, ..\\outside.jpg, IMG_9.JPG's comment and one of a.jpg's two comments";
 }
 
 }  // namespace

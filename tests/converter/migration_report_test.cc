@@ -142,6 +142,55 @@ TEST_F(MigrationReportTest, NamesEachItemThatDidNotComeOverWithItsReason) {
   EXPECT_FALSE(testing_support::Exists(dir_ / "AppData\\Kaltor\\Melvato\\account.log"));
 }
 
+// One picture file that several records name (a photo box and a copy of its file, one record
+// twice, one in other letters) is one picture: copied once and counted once, with the photo box
+// of its first record, its comment with the record that gave it. Where the comments differ the
+// last arrives, and each other text is quoted once, with its reason, under the photo box whose
+// record gave it; a comment like the one that arrived loses nothing.
+TEST_F(MigrationReportTest, APictureOfSeveralRecordsIsOnePicture) {
+  std::string box = dir_ / "Box\\a.xpb", copy = dir_ / "Box\\a - copy.xpb";
+  std::string p = Picture("p.jpg"), q = Picture("q.jpg");
+  WriteFileBytes(p, std::string(2048, 'p'));  // counted twice, the size would be 5.0 KB
+  WriteFileBytes(q, std::string(1024, 'q'));
+  std::string upper = platform::env().ToUpper(p);
+  StartGives(Completed,
+             "2," + p + "\tsea\r\n2," + q + "\tsame\r\n2," + p + "\tsea\r\n" +  // the box
+                 "2," + upper + "\tlake\r\n2," + q + "\tsame\r\n",             // its copy
+             {{box, run_account::BoxState::kExtracted, 3, {}},
+              {copy, run_account::BoxState::kExtracted, 2, {}}});
+
+  ASSERT_TRUE(Run());
+
+  std::vector<std::string> reports = Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0],
+            "Photo-box migration report\r\n"
+            "Result: the photo boxes were migrated into the category \"Imported\".\r\n"
+            "Not migrated: 0 pictures and 1 comments, each named below with the reason.\r\n"
+            "What to do: a picture whose file is missing can be added in the album store by "
+            "hand once found; a comment quoted below can be copied into its picture by hand.\r\n"
+            "\r\n"
+            "Photo box: " +
+                box +
+                "\r\n"
+                "  Migrated: 2 pictures, 0 comments\r\n"
+                "  Comment not migrated: p.jpg (the picture carries another record's comment)\r\n"
+                "    Its comment:\r\n"
+                "      sea\r\n\r\n"
+                "Photo box: " +
+                copy +
+                "\r\n"
+                "  Migrated: 0 pictures, 2 comments\r\n\r\n"
+                "In all: 1 albums, 2 pictures, 2 comments, 3.0 KB\r\n"
+                "New category: Imported\r\n");
+  std::vector<std::string> texts = boxes_.texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1].rfind("left: 0 pictures, 1 comments; see ", 0), 0u) << texts[1];
+  testing_support::FolderTree album = testing_support::TreeOf(dir_ / "data\\a00000\\a00000\\");
+  EXPECT_EQ(album.count("DCIM\\100QVIMG\\p.jpg") + album.count("DCIM\\100QVIMG\\q.jpg"), 2u);
+  EXPECT_EQ(album.size(), 9u) << "the album file, two copies, two comment files, four folders";
+}
+
 // Everything came over: the report, and no message beyond the success.
 TEST_F(MigrationReportTest, AWholeMigrationHasNoFurtherMessage) {
   StartGives(Completed, "0," + Picture("a.jpg") + "\r\n",

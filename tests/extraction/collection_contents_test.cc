@@ -23,16 +23,23 @@ using testing_support::ScratchFolder;
 using testing_support::WritePhotoBox;
 using testing_support::WritePicture;
 
-// One picture as a line: "<album title>|<album folder>|<file name>|<comment>", with
-// the scratch folder's path cut off the folder, so that a table can list what it expects.
+// One picture as a line: "<album title>|<album folder>|<file name>|<comment>", then for each
+// comment of another record that cannot arrive "|<text> (<path as that record names it>)", with
+// the scratch folder's path cut off the paths, so that a table can list what it expects.
 std::vector<std::string> PictureLines(const CollectionContents& contents, const std::string& root) {
+  auto below = [&](const std::string& path) {
+    return path.rfind(root, 0) == 0 ? path.substr(root.size()) : path;
+  };
   std::vector<std::string> lines;
   for (const auto& album : contents.albums) {
-    std::string folder =
-        album.folder.rfind(root, 0) == 0 ? album.folder.substr(root.size()) : album.folder;
     for (const auto& picture : album.pictures) {
       EXPECT_EQ(picture.path, album.folder + picture.fileName);
-      lines.push_back(album.title + "|" + folder + "|" + picture.fileName + "|" + picture.comment);
+      std::string line =
+          album.title + "|" + below(album.folder) + "|" + picture.fileName + "|" + picture.comment;
+      for (const auto& other : picture.otherComments) {
+        line += "|" + other.text + " (" + below(other.path) + ")";
+      }
+      lines.push_back(line);
     }
   }
   return lines;
@@ -96,28 +103,31 @@ TEST(CollectionContents, PlacesEachPictureInTheAlbumOfItsFolder) {
         {"Box\\b.xpb", {PictureSlot{"p.jpg", "later"}, PictureSlot{"q.jpg", std::nullopt}}}},
        {"Box\\p.jpg", "Box\\q.jpg"},
        {"Box\\a.xpb", "Box\\b.xpb"},
-       {"Box|Box\\|p.jpg|later", "Box|Box\\|q.jpg|kept"},
+       {"Box|Box\\|p.jpg|later|first (Box\\p.jpg)", "Box|Box\\|q.jpg|kept"},
        {}},
       {"the same in the other order",
        {{"Box\\a.xpb", {PictureSlot{"p.jpg", "first"}, PictureSlot{"q.jpg", "kept"}}},
         {"Box\\b.xpb", {PictureSlot{"p.jpg", "later"}, PictureSlot{"q.jpg", std::nullopt}}}},
        {"Box\\p.jpg", "Box\\q.jpg"},
        {"Box\\b.xpb", "Box\\a.xpb"},
-       {"Box|Box\\|p.jpg|first", "Box|Box\\|q.jpg|kept"},
+       {"Box|Box\\|p.jpg|first|later (Box\\p.jpg)", "Box|Box\\|q.jpg|kept"},
        {}},
-      {"a later empty comment leaves none",
+      {"one record again and again: a comment like the one carried loses nothing, another is "
+       "lost once, an empty one is none",
        {{"Box\\a.xpb",
-         {PictureSlot{"p.jpg", "first"}, PictureSlot{"p.jpg", std::string(1, '\0')}}}},
+         {PictureSlot{"p.jpg", "same"}, PictureSlot{"p.jpg", "other"},
+          PictureSlot{"p.jpg", "other"}, PictureSlot{"p.jpg", "same"},
+          PictureSlot{"p.jpg", std::string(1, '\0')}}}},
        {"Box\\p.jpg"},
        {"Box\\a.xpb"},
-       {"Box|Box\\|p.jpg|"},
+       {"Box|Box\\|p.jpg|same|other (Box\\p.jpg)"},
        {}},
       {"one picture named from its own folder and from the one above",
        {{"Box\\a.xpb", {PictureSlot{"sub\\x.jpg", "from above"}}},
         {"Box\\sub\\b.xpb", {PictureSlot{"x.jpg", "its own"}}}},
        {"Box\\sub\\x.jpg"},
        {"Box\\a.xpb", "Box\\sub\\b.xpb"},
-       {"sub|Box\\sub\\|x.jpg|its own"},
+       {"sub|Box\\sub\\|x.jpg|its own|from above (Box\\sub\\x.jpg)"},
        {}},
       {"one folder spelled three ways is one album",
        {{"Box\\a.xpb", {PictureSlot{"p.jpg", "a"}}},

@@ -176,6 +176,34 @@ TEST(Discovery, SearchDoesNotFollowLinksIntoFolders) {
   testing_support::RemoveFolderLink(dir / "Boxes\\One\\away");
 }
 
+// One folder reached by two paths (a junction such as "C:\Documents and Settings", a link, a
+// mapped drive) is one photo-box folder: listed once, and searched once, also when one path leads
+// to it below another listed folder.
+TEST(Discovery, AFolderReachedByTwoPathsIsOne) {
+  ScratchFolder dir;
+  std::string install = dir / "Install\\";
+  testing_support::MakeFolders(install);
+  AddBox(dir / "Boxes\\One\\a.xpb");
+  AddBox(dir / "Boxes\\Two\\b.xpb");
+  if (!testing_support::MakeFolderLink(dir / "ToOne", dir / "Boxes\\One") ||
+      !testing_support::MakeFolderLink(dir / "ToBoxes", dir / "Boxes")) {
+    GTEST_SKIP() << "this system makes no links to folders";
+  }
+  WriteFileBytes(install + "PBoxList.ini",
+                 PhotoBoxListIni({dir / "Boxes\\One", dir / "ToOne", dir / "ToBoxes"}));
+  TestRegistry registry(Regedit4(
+      {{PathsKey(kQrv), {{"Install Path", install}, {"Default Box", dir / "Boxes\\Two"}}}}));
+
+  ExtractionContext context;
+  context.FindPhotoBoxes();
+  testing_support::RemoveFolderLink(dir / "ToOne");
+  testing_support::RemoveFolderLink(dir / "ToBoxes");
+  EXPECT_EQ(context.photoBoxFolders,
+            (Paths{dir / "Boxes\\One\\", dir / "ToBoxes\\", dir / "Boxes\\Two\\"}));
+  // Two is searched below ToBoxes, where One is passed over as searched already.
+  EXPECT_EQ(context.photoBoxFiles, (Paths{dir / "Boxes\\One\\a.xpb", dir / "ToBoxes\\Two\\b.xpb"}));
+}
+
 // Reports the folders of one name as links to folders, as a junction is listed; so the link
 // rule runs in both builds, also where the system makes no links.
 class FoldersNamedLinkAreLinks : public platform::EnvWrapper {

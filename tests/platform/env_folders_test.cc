@@ -1,11 +1,12 @@
 // The seam's folder operations that both builds must answer alike: absolute paths of any length,
-// folder paths made with all their levels, the user's special folders.
+// folder paths made with all their levels, the user's special folders, what a file is known by.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/env.h"
+#include "tests/support/folder_link.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -42,6 +43,27 @@ TEST(EnvFolders, TheUsersSpecialFoldersExist) {
   }
   EXPECT_NE(env().SpecialFolderPath(platform::SpecialFolder::kApplicationData),
             env().SpecialFolderPath(platform::SpecialFolder::kDocuments));
+}
+
+// Every path to a file or folder gives its identity, a link's included; another gives another.
+TEST(EnvFolders, APathsIdentityIsItsFilesWhateverThePath) {
+  ScratchFolder dir;
+  testing_support::MakeFolders(dir / "a\\sub");
+  testing_support::WriteFileBytes(dir / "a\\p.jpg", "p");
+  testing_support::WriteFileBytes(dir / "a\\q.jpg", "q");
+  auto folder = env().IdentityOf(dir / "a");
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(env().IdentityOf(dir / "a\\"), folder);
+  EXPECT_EQ(env().IdentityOf(dir / "a\\sub\\.."), folder);
+  EXPECT_NE(env().IdentityOf(dir / "a\\sub"), folder);
+  EXPECT_EQ(env().IdentityOf(dir / "a\\p.jpg"), env().IdentityOf(dir / "a\\p.jpg"));
+  EXPECT_NE(env().IdentityOf(dir / "a\\p.jpg"), env().IdentityOf(dir / "a\\q.jpg"));
+  EXPECT_FALSE(env().IdentityOf(dir / "gone"));
+  if (testing_support::MakeFolderLink(dir / "link", dir / "a")) {
+    EXPECT_EQ(env().IdentityOf(dir / "link"), folder);
+    EXPECT_EQ(env().IdentityOf(dir / "link\\sub"), env().IdentityOf(dir / "a\\sub"));
+    testing_support::RemoveFolderLink(dir / "link");
+  }
 }
 
 // Learnt from a file of its own that does not stay: the folder is left as it was.

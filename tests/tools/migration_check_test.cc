@@ -115,7 +115,7 @@ class MigrationCheckTest : public ::testing::Test {
 
 // Three folders: 表紙 with a missing picture, the file-list record and two pictures whose comment
 // files would share a name, only one of them commented; its sub-folder 2019 with a photo box of
-// its own; and a folder whose two photo boxes name one picture with different comments.
+// its own; and a folder whose two photo boxes name one picture with the same comment.
 class CompleteMigrationTest : public MigrationCheckTest {
  protected:
   CompleteMigrationTest() {
@@ -134,8 +134,8 @@ class CompleteMigrationTest : public MigrationCheckTest {
          PictureSlot{"IMG_0001.png", std::nullopt}});
     testing_support::WritePhotoBox(year_ + "sub.xpb", {PictureSlot{"a.jpg", kSummerComment},
                                                        PictureSlot{"b.jpg", std::nullopt}});
-    testing_support::WritePhotoBox(other_ + "one.xpb", {PictureSlot{"x.jpg", "first"}});
-    testing_support::WritePhotoBox(other_ + "two.xpb", {PictureSlot{"x.jpg", "later"}});
+    testing_support::WritePhotoBox(other_ + "one.xpb", {PictureSlot{"x.jpg", "same"}});
+    testing_support::WritePhotoBox(other_ + "two.xpb", {PictureSlot{"x.jpg", "same"}});
     boxes_ = {cover_ + "box.xpb", year_ + "sub.xpb", other_ + "one.xpb", other_ + "two.xpb"};
   }
 
@@ -147,7 +147,7 @@ class CompleteMigrationTest : public MigrationCheckTest {
                      {"IMG_0002.JPG", std::nullopt},
                      {"IMG_0001.png", std::nullopt}}};
     MadeAlbum year{"2019", year_, {{"a.jpg", kSummerComment}, {"b.jpg", std::nullopt}}};
-    MadeAlbum other{"Other", other_, {{"x.jpg", "later"}, {"x.jpg", "later"}}};
+    MadeAlbum other{"Other", other_, {{"x.jpg", "same"}}};
     return TableOf({cover, year, other});
   }
 
@@ -165,7 +165,7 @@ TEST_F(CompleteMigrationTest, FindsNothingWrong) {
   EXPECT_TRUE(result.readable);
   EXPECT_TRUE(result.differences.empty()) << ::testing::PrintToString(result.differences);
   EXPECT_EQ(result.albums, 3);
-  EXPECT_EQ(result.pictures, 6);  // x.jpg is named twice but is one picture
+  EXPECT_EQ(result.pictures, 6);  // x.jpg is named twice but is one picture, with one comment
   EXPECT_EQ(result.comments, 3);
   EXPECT_EQ(result.expectedPictures, 6);
   EXPECT_EQ(result.expectedComments, 3);
@@ -355,13 +355,24 @@ TEST_F(MigrationCheckTest, ReportsEachLossWithItsReason) {
        plainMade,
        nullptr,
        {}},
-      {"two photo boxes of one folder: the later one's comment is expected",
-       {{"Box\\a.xpb", {PictureSlot{"p.jpg", "later"}, PictureSlot{"q.jpg", "kept"}}},
-        {"Box\\b.xpb", {PictureSlot{"p.jpg", "sea"}}}},
+      // One file keeps one comment: the later record's is expected, the earlier one's is lost.
+      {"two photo boxes of one folder name one picture with two comments",
+       {{"Box\\a.xpb", {PictureSlot{"p.jpg", "earlier"}, PictureSlot{"q.jpg", "kept"}}},
+        {"Box\\b.xpb", {PictureSlot{"p.jpg", "sea"}, PictureSlot{"q.jpg", "kept"}}}},
        {"Box\\p.jpg", "Box\\q.jpg"},
-       {{"Box", "Box\\", {{"p.jpg", "later"}, {"q.jpg", "kept"}}}},
+       {{"Box", "Box\\", {{"p.jpg", "sea"}, {"q.jpg", "kept"}}}},
        nullptr,
-       {"lost comment: {src}Box\\p.jpg: comment differs ({cat}a00000\\p.fzt)"}},
+       {"lost comment: {src}Box\\p.jpg: the picture carries another record's comment "
+        "({cat}a00000\\p.fzt)"}},
+      {"the same, with the earlier comment in the album",
+       {{"Box\\a.xpb", {PictureSlot{"p.jpg", "earlier"}}},
+        {"Box\\b.xpb", {PictureSlot{"p.jpg", "sea"}}}},
+       {"Box\\p.jpg"},
+       {{"Box", "Box\\", {{"p.jpg", "earlier"}}}},
+       nullptr,
+       {"lost comment: {src}Box\\p.jpg: the picture carries another record's comment "
+        "({cat}a00000\\p.fzt)",
+        "lost comment: {src}Box\\p.jpg: comment differs ({cat}a00000\\p.fzt)"}},
   };
   auto fill = [](std::string line, const std::string& src, const std::string& cat) {
     for (auto [key, value] : {std::pair<std::string, std::string>{"{src}", src}, {"{cat}", cat}}) {

@@ -29,6 +29,7 @@
 #include "tests/extraction/photo_box_files.h"
 #include "tests/extraction/test_installation.h"
 #include "tests/extraction/test_registry.h"
+#include "tests/support/folder_link.h"
 #include "tests/support/folder_tree.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/show_text.h"
@@ -133,9 +134,11 @@ class MigrationTest : public ::testing::Test {
   QV_String Setting(const char* section, const char* key) const {
     return QV::ReadIniString(section, key, SettingsFile().c_str());
   }
-  // The bytes of the pictures the source's boxes carry, as the program writes them.
-  std::string PictureSize() const {
+  // The bytes of the pictures the source's boxes carry, and of those a test adds, as the program
+  // writes them.
+  std::string PictureSize(const std::vector<std::string>& added = {}) const {
     size_t bytes = 0;
+    for (const std::string& picture : added) bytes += ReadFileBytes(picture).size();
     for (const std::string& picture :
          {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0004.JPG", "IMG_0004.CR2",
           "2019\\a.jpg", "2019\\b.jpg", "2019\\c.jpg"}) {
@@ -302,8 +305,8 @@ class MigrationTest : public ::testing::Test {
   // comments, the data folder, its drive and the room there (whatever the volume has free),
   // about how long it takes.
   void ExpectPlan(const std::string& text, const char* boxes, const char* pictures,
-                  const char* comments) const {
-    const std::string size = PictureSize(), folder = data_.substr(0, data_.size() - 1);
+                  const char* comments, const std::string& size) const {
+    const std::string folder = data_.substr(0, data_.size() - 1);
     const std::string drive = data_.substr(0, 2);
     const std::string time = Show(QV::FormatTemplate(Setting("DIALOG", "DURATION_SECONDS"), "5"));
     const std::string expected = Show(QV::FormatTemplate(
@@ -357,7 +360,7 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
   for (const auto& window : seen) {
     if (window.kind == WindowKind::kQuestion) questions.push_back(window.text);
   }
-  ExpectPlan(questions.at(1), "3", "9", "7");
+  ExpectPlan(questions.at(1), "3", "9", "7", PictureSize());
   auto box = [&](WindowKind kind) {
     return *std::find_if(seen.begin(), seen.end(), [&](auto& s) { return s.kind == kind; });
   };
@@ -462,11 +465,29 @@ TEST_F(MigrationTest, ConvertsEveryPhotoBoxIntoANewCategory) {
   EXPECT_EQ(TemporaryListFiles(), listFilesBefore);
 }
 
-// Two records whose names differ only in letter case name one file on Windows: one picture
-// arrives, with the later record's comment, and the report and verify both name the comment that
-// gave way, for the same reason.
-TEST_F(MigrationTest, RecordsWhoseNamesDifferInCaseNameTheCommentThatGaveWay) {
-  Picture(defaultBox_ + "e.jpg");
+// One picture file reached twice is one picture. The default box's folder is also named through a
+// junction; its photo box has a copy beside it that gives one picture another comment, and a
+// photo box of two records whose names differ only in letter case, which Windows takes for one
+// file. Each folder is one photo-box folder, each picture is copied once and counted once in the
+// plan, the success and the report; of two comments one arrives, and the report and verify both
+// name the other with the same reason.
+TEST_F(MigrationTest, APictureReachedTwiceIsOnePicture) {
+  const std::string junction = source_ + "Default Box (junction)";
+  ASSERT_TRUE(
+      testing_support::MakeFolderLink(junction, defaultBox_.substr(0, defaultBox_.size() - 1)));
+  struct RemovedAtEnd {
+    std::string link;
+    ~RemovedAtEnd() { testing_support::RemoveFolderLink(link); }
+  } removed{junction};
+  registry_.emplace(
+      testing_support::Regedit4({{"Software\\QRV\\PLMPBox\\path",
+                                  {{"Install Path", source_ + "install"},
+                                   {"Default Box", defaultBox_.substr(0, defaultBox_.size() - 1)},
+                                   {"Current Box", junction}},
+                                  {}}}));
+  testing_support::WritePhotoBox(defaultBox_ + "d - copy.xpb",
+                                 {PictureSlot{"d1.jpg", "Default, edited"}});
+  const std::string e = Picture(defaultBox_ + "e.jpg");
   testing_support::WritePhotoBox(defaultBox_ + "case.xpb",
                                  {PictureSlot{"e.jpg", "lower"}, PictureSlot{"E.JPG", "upper"}});
   TakeReports();
@@ -474,54 +495,103 @@ TEST_F(MigrationTest, RecordsWhoseNamesDifferInCaseNameTheCommentThatGaveWay) {
                         {WindowKind::kPhotoBoxList, IDOK},
                         {WindowKind::kMessage, IDOK}});
   EXPECT_EQ(Run(driver), 0);
+
+  // Each photo box listed once, as its own folder spells it.
+  ASSERT_EQ(driver.Sequence(), "question, list, question, message, question")
+      << driver.Sequence(true);
+  std::vector<std::string> questions, messages, found;
+  for (const auto& window : driver.Seen()) {
+    if (window.kind == WindowKind::kQuestion) questions.push_back(window.text);
+    if (window.kind == WindowKind::kMessage) messages.push_back(window.text);
+    if (window.kind == WindowKind::kPhotoBoxList && found.empty()) found = window.items;
+  }
+  std::vector<std::string> listed = found;
+  std::vector<std::string> expectedList = {cover_ + "box.xpb", cover_ + "2019\\sub.xpb",
+                                           defaultBox_ + "d.xpb", defaultBox_ + "d - copy.xpb",
+                                           defaultBox_ + "case.xpb"};
+  std::sort(expectedList.begin(), expectedList.end());
+  std::sort(listed.begin(), listed.end());
+  ASSERT_EQ(listed, expectedList);
+  const std::string size = PictureSize({e});
+  ExpectPlan(questions.at(1), "5", "10", "8", size);
+  const std::string title = Show(Setting("SYSTEM", "DSTCATEGORYTITLE")) + "~2";
+  EXPECT_EQ(messages.at(0),
+            testing_support::SuccessMessage(SettingsFile(), title, "10", "7", size));
+
+  // One album per folder, one copy per picture, one comment of each picture's two.
+  const std::string category = data_ + "a00002\\";
+  EXPECT_FALSE(Exists(category + "a00003"));
+  std::string defaultAlbum;
+  for (const char* name : {"a00000\\", "a00001\\", "a00002\\"}) {
+    if (Exists(category + name + "d1.fzt")) defaultAlbum = category + name;
+  }
+  ASSERT_FALSE(defaultAlbum.empty());
+  auto copies = platform::env().ListEntries(defaultAlbum + "DCIM\\100QVIMG\\*.jpg");
+  ASSERT_TRUE(copies);
+  EXPECT_EQ(copies->size(), 2u) << "d1.jpg and e.jpg";
+  auto commentOf = [&](const char* file) {
+    QV_String comment;
+    std::string reason;
+    EXPECT_TRUE(QV::ReadCommentFile(ReadFileBytes(defaultAlbum + file), comment, reason)) << file;
+    return Show(comment);
+  };
+  EXPECT_EQ(commentOf("e.fzt"), "upper");
+  // The photo boxes of one folder are taken in the order the list showed them: the later's
+  // comment arrives.
+  bool copyLater = std::find(found.begin(), found.end(), defaultBox_ + "d - copy.xpb") >
+                   std::find(found.begin(), found.end(), defaultBox_ + "d.xpb");
+  const std::string arrived = copyLater ? "Default, edited" : "Default";
+  const std::string other = copyLater ? "Default" : "Default, edited";
+  EXPECT_EQ(commentOf("d1.fzt"), arrived);
+
+  // The report quotes each comment that did not arrive under the photo box that gave it.
   std::map<std::string, std::string> reports = TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   const std::string& report = reports.begin()->second;
-  const std::string shared = Show(Setting("REPORT", "REASON_COMMENTSHARESFILE"));
-  EXPECT_NE(report.find("  " + ReportLine("COMMENTLEFT", {"e.jpg", shared.c_str()})),
-            std::string::npos)
-      << report;
-  EXPECT_EQ(report.find("  " + ReportLine("COMMENTLEFT", {"E.JPG", shared.c_str()})),
-            std::string::npos)
-      << report;
+  const std::string reason = Show(Setting("REPORT", "REASON_ANOTHERRECORDSCOMMENT"));
+  auto quoted = [&](const std::string& comment) {
+    return "    " + ReportLine("QUOTEDCOMMENT") + "      " + comment + "\r\n";
+  };
+  const std::string otherBox = defaultBox_ + (copyLater ? "d.xpb" : "d - copy.xpb");
+  for (const std::string& part :
+       {ReportLine("PHOTOBOX", {otherBox.c_str()}) + "  " + ReportLine("ARRIVED", {"1", "0"}) +
+            "  " + ReportLine("COMMENTLEFT", {"d1.jpg", reason.c_str()}) + quoted(other),
+        ReportLine("PHOTOBOX", {(defaultBox_ + "case.xpb").c_str()}) + "  " +
+            ReportLine("ARRIVED", {"1", "1"}) + "  " +
+            ReportLine("COMMENTLEFT", {"e.jpg", reason.c_str()}) + quoted("lower"),
+        ReportLine("TOTALS", {"3", "10", "7", size.c_str()})}) {
+    EXPECT_NE(report.find(part), std::string::npos) << part << "\nin:\n" << report;
+  }
+  EXPECT_EQ(questions.back(),
+            testing_support::ShortfallMessage(SettingsFile(), 1, 1, 5, reports.begin()->first) +
+                "\n\n" + Show(Setting("MESSAGE", "OFFERREPORT")));
 
-  // The albums as the migration numbered them, by their titles.
-  const std::string category = data_ + "a00002\\";
-  std::vector<std::string> photoBoxes = {cover_ + "box.xpb", cover_ + "2019\\sub.xpb",
-                                         defaultBox_ + "case.xpb", defaultBox_ + "d.xpb"};
-  extraction::CollectionContents contents = extraction::ReadCollectionContents(photoBoxes);
+  // Verify, given the photo boxes in the order the list showed them, names the same comments.
+  extraction::CollectionContents contents = extraction::ReadCollectionContents(found);
   std::vector<extraction::HeldAlbum> numbered;
-  std::string defaultAlbum;
-  for (int i = 0; i < 3; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "a%05d\\", i);
-    QV_String title;
-    std::string reason;
-    ASSERT_TRUE(QV::ReadAlbumFile(ReadFileBytes(category + name + "__album.fal"), title, reason));
+  for (const char* name : {"a00000\\", "a00001\\", "a00002\\"}) {
+    QV_String albumTitle;
+    std::string why;
+    ASSERT_TRUE(QV::ReadAlbumFile(ReadFileBytes(category + name + "__album.fal"), albumTitle, why));
     for (const extraction::HeldAlbum& album : contents.albums) {
-      if (album.title == Show(title)) numbered.push_back(album);
+      if (album.title == Show(albumTitle)) numbered.push_back(album);
     }
-    if (Show(title) == "Default Box") defaultAlbum = category + name;
   }
   ASSERT_EQ(numbered.size(), 3u);
-  auto copies = platform::env().ListEntries(defaultAlbum + "DCIM\\100QVIMG\\?.jpg");
-  ASSERT_TRUE(copies);
-  EXPECT_EQ(copies->size(), 1u) << "one file, one copy";
-  QV_String comment;
-  std::string reason;
-  ASSERT_TRUE(QV::ReadCommentFile(ReadFileBytes(defaultAlbum + "e.fzt"), comment, reason));
-  EXPECT_EQ(Show(comment), "upper");
-
   migration_check::CheckResult verified = migration_check::CheckMigration(
       category, numbered, Show(Setting("SYSTEM", "ConfigFileNameInCategory")));
-  std::vector<std::string> caseLosses;
+  std::vector<std::string> losses;
   for (const migration_check::Loss& loss : verified.losses) {
-    if (loss.picture.rfind(defaultBox_, 0) == 0) caseLosses.push_back(LossLine(loss));
+    if (loss.picture.rfind(defaultBox_, 0) == 0) losses.push_back(LossLine(loss));
   }
-  EXPECT_EQ(caseLosses, std::vector<std::string>{
-                            "lost comment: " + defaultBox_ + "e.jpg: " +
-                            extraction::ShortfallText(extraction::Shortfall::kCommentSharesFile) +
-                            " (" + defaultAlbum + "e.fzt)"});
+  std::sort(losses.begin(), losses.end());
+  const std::string lost = extraction::ShortfallText(extraction::Shortfall::kAnotherRecordsComment);
+  EXPECT_EQ(
+      losses,
+      (std::vector<std::string>{
+          "lost comment: " + defaultBox_ + "d1.jpg: " + lost + " (" + defaultAlbum + "d1.fzt)",
+          "lost comment: " + defaultBox_ + "e.jpg: " + lost + " (" + defaultAlbum + "e.fzt)"}));
+  EXPECT_EQ(verified.pictures, 10);
 }
 
 // The ways a run can end without converting; each shows what it must and leaves nothing.

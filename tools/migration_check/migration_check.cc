@@ -174,6 +174,7 @@ class Checker {
       for (const HeldPicture& picture : album.pictures) {
         ++result_.expectedPictures;
         if (!picture.comment.empty()) ++result_.expectedComments;
+        result_.expectedComments += static_cast<int>(picture.otherComments.size());
       }
     }
     CheckAlbumIds(albums.size());
@@ -210,6 +211,14 @@ class Checker {
       if (!picture.comment.empty()) {
         Lose({true, picture.path, Shortfall::kCommentMissing, "", ""});
       }
+      LoseOtherComments(picture, "");
+    }
+  }
+
+  // Of its records' comments, those the one file could not keep besides the one it carries.
+  void LoseOtherComments(const HeldPicture& picture, const std::string& where) {
+    for (const extraction::RecordComment& other : picture.otherComments) {
+      Lose({true, other.path, Shortfall::kAnotherRecordsComment, where, ""});
     }
   }
 
@@ -327,8 +336,9 @@ class Checker {
     for (const HeldPicture& picture : expected.pictures) {
       copies.insert(picture.fileName);
       CheckCopy(picture, folder + kPictureFolder + picture.fileName);
-      if (picture.comment.empty()) continue;
       std::string commentFile = CommentFileName(picture.fileName);
+      LoseOtherComments(picture, folder + commentFile);
+      if (picture.comment.empty()) continue;
       comments.insert(commentFile);
       CheckComment(picture, sharers[platform::env().ToUpper(commentFile)], folder + commentFile);
     }
