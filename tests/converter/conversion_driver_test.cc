@@ -230,9 +230,10 @@ class PictureInUse : public platform::EnvWrapper {
  public:
   explicit PictureInUse(std::string picture)
       : EnvWrapper(platform::env()), picture_(std::move(picture)), scope_(*this) {}
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                  const platform::CopyProgress& progress) override {
     if (from == picture_) return false;
-    return target().CopyFileTo(from, to, failIfExists);
+    return target().CopyFileTo(from, to, failIfExists, progress);
   }
   platform::FailureReason LastFailureReason() override { return platform::FailureReason::kInUse; }
 
@@ -308,9 +309,10 @@ TEST_F(ConversionDriverTest, TheNewCategoryTakesNoListedNumber) {
 class CopyWaitsForStop : public platform::EnvWrapper {
  public:
   CopyWaitsForStop() : EnvWrapper(platform::env()), scope_(*this) {}
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                  const platform::CopyProgress& progress) override {
     while (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return target().CopyFileTo(from, to, failIfExists);
+    return target().CopyFileTo(from, to, failIfExists, progress);
   }
   std::atomic<bool> stopped{false};
 
@@ -381,9 +383,10 @@ class RecordingAppData : public platform::EnvWrapper {
       return target().SpecialFolderPath(which);
     return folder_;
   }
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                  const platform::CopyProgress& progress) override {
     recordDuringCopy = Exists(RecordPath()) ? ReadFileBytes(RecordPath()) : "";
-    return target().CopyFileTo(from, to, failIfExists);
+    return target().CopyFileTo(from, to, failIfExists, progress);
   }
   std::string RecordPath() const { return folder_ + "\\Kaltor\\Melvato\\category.log"; }
 

@@ -151,8 +151,7 @@ std::optional<size_t> CountingFileSystem::CutWrite(size_t n, const std::string& 
 
 std::unique_ptr<platform::File> CountingFileSystem::OpenFile(const std::string& path,
                                                              platform::OpenMode mode) {
-  bool creating =
-      mode == platform::OpenMode::kCreate || mode == platform::OpenMode::kCreateNew;
+  bool creating = mode == platform::OpenMode::kCreate || mode == platform::OpenMode::kCreateNew;
   if (!creating && !Counts(Op::kOpen)) return target().OpenFile(path, mode);
   if (Fails(creating ? Op::kCreate : Op::kOpen, path)) return nullptr;
   auto file = target().OpenFile(path, mode);
@@ -166,8 +165,8 @@ bool CountingFileSystem::RemoveFile(const std::string& path) {
 }
 
 bool CountingFileSystem::CopyFileTo(const std::string& from, const std::string& to,
-                                    bool failIfExists) {
-  return !Fails(Op::kCopy, to) && target().CopyFileTo(from, to, failIfExists);
+                                    bool failIfExists, const platform::CopyProgress& progress) {
+  return !Fails(Op::kCopy, to) && target().CopyFileTo(from, to, failIfExists, progress);
 }
 
 bool CountingFileSystem::RenameFile(const std::string& from, const std::string& to) {
