@@ -1,5 +1,6 @@
 #include "albumstore/move_dir_thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -61,20 +62,28 @@ QV_String Join(const QV_String& a, const std::string& b, const char* c = "") {
   return joined;
 }
 
-// The window's message line while the run goes: the pictures copied of all and, once it can be
-// told, the time left. The time is reckoned over every step (albums, copies and comment files),
-// since the comment files come after the last copy. Written at most twice a second: the window
-// shows it five times a second, and each write takes the window's lock.
+// The window's message line while the run goes: the pictures and bytes copied of all and, once
+// it can be told, the time left. The time is reckoned over every step (albums, copies and
+// comment files) and every byte, since the comment files come after the last copy and a large
+// picture takes longer than a small one. Written at most twice a second: the window shows it
+// five times a second, and each write takes the window's lock.
 class CountLine {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kInterval{500};
 
   CountLine(CDlgProgress* dialog, const QV::ProgressCountTexts& texts, int32_t pictures,
-            int32_t steps)
-      : dialog_(dialog), texts_(texts), pictures_(pictures), steps_(steps), start_(Clock::now()) {}
+            uint64_t bytes, int32_t steps)
+      : dialog_(dialog),
+        texts_(texts),
+        pictures_(pictures),
+        bytes_(bytes),
+        steps_(steps),
+        start_(Clock::now()) {}
 
-  void Show(int32_t picturesDone, int32_t stepsDone) {
+  // Bytes past the pictures' length found before the run (a picture that grew since) count as
+  // none: the estimate must never see more done than there is.
+  void Show(int32_t picturesDone, uint64_t bytesDone, int32_t stepsDone) {
     if (dialog_ == nullptr || texts_.count.IsAbsent()) return;
     Clock::time_point now = Clock::now();
     bool last = stepsDone >= steps_;
@@ -82,15 +91,20 @@ class CountLine {
     shownOnce_ = true;
     shownAt_ = now;
     double elapsed = std::chrono::duration<double>(now - start_).count();
-    std::optional<double> left = estimate_.Update(stepsDone, steps_, elapsed);
+    QV::RunWork done{std::min(bytesDone, bytes_), static_cast<uint64_t>(stepsDone)};
+    std::optional<double> left =
+        estimate_.Update(done, {bytes_, static_cast<uint64_t>(steps_)}, elapsed);
     if (last) left.reset();  // what is left to do then is quick: rolling back or closing
-    dialog_->SetMessage(QV::ProgressCountLine(texts_, picturesDone, pictures_, left));
+    QV::ProgressCount count{static_cast<uint64_t>(picturesDone), static_cast<uint64_t>(pictures_),
+                            done.bytes, bytes_};
+    dialog_->SetMessage(QV::ProgressCountLine(texts_, count, left));
   }
 
  private:
   CDlgProgress* const dialog_;
   const QV::ProgressCountTexts& texts_;
   const int32_t pictures_;
+  const uint64_t bytes_;
   const int32_t steps_;
   const Clock::time_point start_;
   QV::RemainingTime estimate_;
@@ -102,9 +116,11 @@ class CountLine {
 class ConversionRun {
  public:
   ConversionRun(const AlbumTable& albums, const QV_String& categoryPath, CDlgProgress* dialog,
-                const QV::ProgressCountTexts& countTexts, std::function<void()> noticeStop)
+                const QV::ProgressCountTexts& countTexts, uint64_t pictureBytes,
+                std::function<void()> noticeStop)
       : albums_(albums),
         countTexts_(countTexts),
+        pictureBytes_(pictureBytes),
         hasCategory_(categoryPath.Length() > 0),
         root_(QV::AddTrailingChar(categoryPath.Text(), kSeparator)),
         dialog_(dialog),
@@ -116,8 +132,8 @@ class ConversionRun {
     CollectCommentJobs();
     int32_t total = albums_.Count() + commentJobs_.Count() + PictureCount();
     SetProgress(0, total);
-    countLine_.emplace(dialog_, countTexts_, PictureCount(), total);
-    countLine_->Show(0, 0);
+    countLine_.emplace(dialog_, countTexts_, PictureCount(), pictureBytes_, total);
+    countLine_->Show(0, 0, 0);
     if (albums_.Count() == 0) return MoveDirThread::kNoAlbums;
     madeFolders_.Reserve(albums_.Count());
     madeFiles_.Reserve(total - albums_.Count());  // every copy and every comment file
@@ -174,7 +190,7 @@ class ConversionRun {
   void ReportStep() {
     if (dialog_ != nullptr) dialog_->SetPosition(finishedSteps_);
     ++finishedSteps_;
-    countLine_->Show(picturesCopied_, finishedSteps_);
+    countLine_->Show(picturesCopied_, bytesCopied_, finishedSteps_);
   }
 
   int32_t PictureCount() const {
@@ -256,11 +272,24 @@ class ConversionRun {
         copies.Add({picture.sourcePath, QV_String::Concat(folder, picture.fileName)});
       }
     }
+    // Between the pieces of a copy: the count moves within a large picture, and a STOP is heard
+    // in the middle of it.
+    uint64_t copying = 0;
+    platform::CopyProgress progress = [&](uint64_t copied, uint64_t) {
+      copying = copied;
+      countLine_->Show(picturesCopied_, bytesCopied_ + copied, finishedSteps_);
+      return !StopRequested();
+    };
     for (const Job& copy : copies) {
       if (StopRequested()) return;
-      if (auto failure = CopyPicture(copy)) return Fail(copy.from, *failure);
+      copying = 0;
+      if (auto failure = CopyPicture(copy, progress)) {
+        if (stopped_) return;  // stopped within the copy, which left nothing
+        return Fail(copy.from, *failure);
+      }
       madeFiles_.Add(copy.to);
       ++picturesCopied_;
+      bytesCopied_ += copying;
       ReportStep();
     }
   }
@@ -270,15 +299,18 @@ class ConversionRun {
   // requests a picture. Only a name the album already holds (two pictures the file system takes
   // for one) goes to CopyFileReplace, which removes the earlier copy. The reason of a failure,
   // none when the copy is made whole.
-  static std::optional<platform::FailureReason> CopyPicture(const Job& copy) {
+  static std::optional<platform::FailureReason> CopyPicture(
+      const Job& copy, const platform::CopyProgress& progress) {
     platform::Env& env = platform::env();
-    if (env.CopyFileTo(copy.from.Text(), copy.to.Text(), /*failIfExists=*/true)) {
+    if (env.CopyFileTo(copy.from.Text(), copy.to.Text(), /*failIfExists=*/true, progress)) {
       env.MakeWritable(copy.to.Text());
       return WholeCopyOrFailure(copy);
     }
     platform::FailureReason reason = env.LastFailureReason();
     if (!env.GetAttributes(copy.to.Text())) return reason;  // the copy's own failure
-    if (QV::CopyFileReplace(copy.from.Text(), copy.to.Text())) return WholeCopyOrFailure(copy);
+    if (QV::CopyFileReplace(copy.from.Text(), copy.to.Text(), progress)) {
+      return WholeCopyOrFailure(copy);
+    }
     return env.LastFailureReason();
   }
 
@@ -339,6 +371,7 @@ class ConversionRun {
 
   const AlbumTable& albums_;
   const QV::ProgressCountTexts& countTexts_;
+  const uint64_t pictureBytes_;
   const bool hasCategory_;
   const QV_String root_;  // the category folder with a trailing backslash
   CDlgProgress* const dialog_;
@@ -349,6 +382,7 @@ class ConversionRun {
   StringArray madeFolders_{kMadeListStep, kMadeListStep};
   int32_t finishedSteps_ = 0;
   int32_t picturesCopied_ = 0;
+  uint64_t bytesCopied_ = 0;
   std::optional<CountLine> countLine_;
   bool failed_ = false;
   QV_String failedAt_;
@@ -363,7 +397,8 @@ MoveDirThread::~MoveDirThread() { StopAndWait(); }
 void MoveDirThread::Run() {
   CDlgProgress* dialog = ProgressDialog();
   {
-    ConversionRun run(albums, categoryPath, dialog, countTexts, [this] { NoticeStop(); });
+    ConversionRun run(albums, categoryPath, dialog, countTexts, pictureBytes,
+                      [this] { NoticeStop(); });
     try {
       result = run.Execute();
       failedAt = run.FailedAt();

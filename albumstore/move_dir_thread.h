@@ -54,6 +54,9 @@ class MoveDirThread : public FilteringThreadBase {
   bool notifyDone = true;
   // The texts of the window's count line; without them the line stays as the window opened.
   QV::ProgressCountTexts countTexts;
+  // The pictures' lengths together, as they were found before the run; the count line and the
+  // time left go by the steps alone when it is 0.
+  uint64_t pictureBytes = 0;
   // After kFailed: the picture (its source), or the album folder or file the run
   // could not make, and why; absent when the run failed before it made anything.
   QV::QV_String failedAt;

@@ -16,7 +16,7 @@ constexpr double kSecondsRoundedTo = 5;
 
 DurationWords DurationWords::FromSettings() {
   return {ReadSetting("DIALOG", "DURATION_SECONDS"), ReadSetting("DIALOG", "DURATION_MINUTES"),
-          ReadSetting("DIALOG", "DURATION_HOURS")};
+          ReadSetting("DIALOG", "DURATION_HOURS"), ReadSetting("DIALOG", "DURATION_FEWSECONDS")};
 }
 
 std::string GroupedNumber(uint64_t value) {
@@ -43,6 +43,7 @@ std::string SizeInUnits(uint64_t bytes) {
 
 QV_String DurationText(double seconds, const DurationWords& words) {
   if (!(seconds > 0)) seconds = 0;  // also a NaN
+  if (seconds < kSecondsRoundedTo && !words.fewSeconds.IsAbsent()) return words.fewSeconds;
   if (seconds < kSecondsShownUpTo) {
     double shown = std::ceil(seconds / kSecondsRoundedTo) * kSecondsRoundedTo;
     if (shown < kSecondsRoundedTo) shown = kSecondsRoundedTo;

@@ -4,12 +4,22 @@
 #include <cmath>
 
 namespace QV {
+namespace {
 
-std::optional<double> RemainingTime::Update(int64_t done, int64_t total, double elapsed) {
-  if (done >= total) return 0.0;
-  if (done <= 0 || elapsed < kFirstEstimateAfter) return shown_;
+double Units(const RunWork& work) {
+  return static_cast<double>(work.bytes) +
+         static_cast<double>(work.steps) * static_cast<double>(RemainingTime::kBytesPerStep);
+}
+
+}  // namespace
+
+std::optional<double> RemainingTime::Update(const RunWork& done, const RunWork& total,
+                                            double elapsed) {
+  double doneUnits = Units(done), totalUnits = Units(total);
+  if (doneUnits >= totalUnits) return 0.0;
+  if (doneUnits <= 0 || elapsed < kFirstEstimateAfter) return shown_;
   // The pace of the whole run so far.
-  double raw = elapsed * static_cast<double>(total - done) / static_cast<double>(done);
+  double raw = elapsed * (totalUnits - doneUnits) / doneUnits;
   if (!shown_) {
     shown_ = raw;
   } else {

@@ -2,8 +2,10 @@
 // of the time a run has left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/progress_count.h"
 #include "runtime/quantities.h"
@@ -15,6 +17,7 @@
 namespace {
 
 using QV::RemainingTime;
+using QV::RunWork;
 using testing_support::ProgramInFolder;
 using testing_support::ScratchFolder;
 using testing_support::Show;
@@ -32,21 +35,31 @@ TEST(QuantitiesTest, CountsAndSizes) {
   EXPECT_EQ(QV::SizeInUnits(3ull << 30), "3.0 GB");
 }
 
+// Under five seconds a duration is "a few seconds"; a settings file of an earlier version, without
+// those words, says 5 seconds there.
 TEST(QuantitiesTest, DurationsAreRoundedUpInTheSettingsWords) {
   ScratchFolder dir;
   ProgramInFolder program(dir / "program\\");
-  WriteFileBytes(dir / "program\\Env\\DataConv\\DataConv.ini",
-                 "[DIALOG]\r\nDURATION_SECONDS=%s s\r\nDURATION_MINUTES=%s min\r\n"
-                 "DURATION_HOURS=%s h %s min\r\n");
+  const std::string words =
+      "[DIALOG]\r\nDURATION_SECONDS=%s s\r\nDURATION_MINUTES=%s min\r\n"
+      "DURATION_HOURS=%s h %s min\r\n";
   struct Case {
     double seconds;
     const char* shown;
+    const char* shownBefore;  // without the words for a few seconds
   };
   for (const Case& c :
-       {Case{0, "5 s"}, Case{-3, "5 s"}, Case{0.4, "5 s"}, Case{41, "45 s"}, Case{89, "90 s"},
-        Case{90, "2 min"}, Case{150, "3 min"}, Case{3500, "59 min"}, Case{3600, "1 h 0 min"},
-        Case{5000, "1 h 24 min"}, Case{400000, "111 h 7 min"}}) {
+       {Case{0, "a few s", "5 s"}, Case{-3, "a few s", "5 s"}, Case{0.4, "a few s", "5 s"},
+        Case{4.9, "a few s", "5 s"}, Case{5, "5 s", "5 s"}, Case{41, "45 s", "45 s"},
+        Case{89, "90 s", "90 s"}, Case{90, "2 min", "2 min"}, Case{150, "3 min", "3 min"},
+        Case{3500, "59 min", "59 min"}, Case{3600, "1 h 0 min", "1 h 0 min"},
+        Case{5000, "1 h 24 min", "1 h 24 min"}, Case{400000, "111 h 7 min", "111 h 7 min"}}) {
+    WriteFileBytes(dir / "program\\Env\\DataConv\\DataConv.ini",
+                   words + "DURATION_FEWSECONDS=a few s\r\n");
     EXPECT_EQ(Show(QV::DurationText(c.seconds, QV::DurationWords::FromSettings())), c.shown)
+        << c.seconds;
+    WriteFileBytes(dir / "program\\Env\\DataConv\\DataConv.ini", words);
+    EXPECT_EQ(Show(QV::DurationText(c.seconds, QV::DurationWords::FromSettings())), c.shownBefore)
         << c.seconds;
   }
 }
@@ -57,49 +70,135 @@ TEST(QuantitiesTest, WithoutTheSettingsWordsNoDurationIsShown) {
   EXPECT_TRUE(QV::DurationText(100, QV::DurationWords::FromSettings()).IsAbsent());
 }
 
-TEST(ProgressCountTest, TheCountThenTheTimeLeftOnceKnown) {
+TEST(ProgressCountTest, TheCountTheSizeThenTheTimeLeftOnceKnown) {
   QV::ProgressCountTexts texts{QV::QV_String("Making albums"),
                                QV::QV_String("%s / %s pictures%s"),
+                               QV::QV_String(", %s / %s"),
                                QV::QV_String(", %s left"),
-                               {QV::QV_String("%s s"), QV::QV_String("%s min"), {}}};
-  EXPECT_EQ(Show(QV::ProgressCountLine(texts, 1234, 5000, std::nullopt)),
-            "Making albums\n1,234 / 5,000 pictures");
-  EXPECT_EQ(Show(QV::ProgressCountLine(texts, 1234, 5000, 150)),
-            "Making albums\n1,234 / 5,000 pictures, 3 min left");
-  // Hours have no words here: the count stands alone rather than a half-filled template.
-  EXPECT_EQ(Show(QV::ProgressCountLine(texts, 1, 5000, 7200)), "Making albums\n1 / 5,000 pictures");
+                               {QV::QV_String("%s s"), QV::QV_String("%s min"), {}, {}}};
+  const QV::ProgressCount count{1234, 5000, 1536 << 20, uint64_t{6} << 30};
+  EXPECT_EQ(Show(QV::ProgressCountLine(texts, count, std::nullopt)),
+            "Making albums\n1,234 / 5,000 pictures, 1.5 GB / 6.0 GB");
+  EXPECT_EQ(Show(QV::ProgressCountLine(texts, count, 150)),
+            "Making albums\n1,234 / 5,000 pictures, 1.5 GB / 6.0 GB, 3 min left");
+  // Hours have no words here: no half-filled template.
+  EXPECT_EQ(Show(QV::ProgressCountLine(texts, {1, 5000, 0, 0}, 7200)),
+            "Making albums\n1 / 5,000 pictures, 0.0 KB / 0.0 KB");
+  // A settings file of an earlier version has no words for the size.
   texts.intro = QV::QV_String();
-  EXPECT_EQ(Show(QV::ProgressCountLine(texts, 0, 5, std::nullopt)), "0 / 5 pictures");
+  texts.size = QV::QV_String();
+  EXPECT_EQ(Show(QV::ProgressCountLine(texts, {0, 5, 0, 0}, std::nullopt)), "0 / 5 pictures");
+  EXPECT_EQ(Show(QV::ProgressCountLine(texts, count, 150)), "1,234 / 5,000 pictures, 3 min left");
   texts.count = QV::QV_String();
-  EXPECT_TRUE(QV::ProgressCountLine(texts, 0, 5, 3).IsAbsent());
+  EXPECT_TRUE(QV::ProgressCountLine(texts, count, 3).IsAbsent());
 }
+
+// Steps alone: a run whose steps copy nothing.
+RunWork Steps(uint64_t steps) { return {0, steps}; }
 
 TEST(RemainingTimeTest, NoneInTheFirstSecondsThenThePaceOfTheRun) {
   RemainingTime left;
-  EXPECT_EQ(left.Update(0, 100, 0), std::nullopt);
-  EXPECT_EQ(left.Update(10, 100, 1), std::nullopt);
-  EXPECT_EQ(left.Update(20, 100, 2.9), std::nullopt);
+  EXPECT_EQ(left.Update(Steps(0), Steps(100), 0), std::nullopt);
+  EXPECT_EQ(left.Update(Steps(10), Steps(100), 1), std::nullopt);
+  EXPECT_EQ(left.Update(Steps(20), Steps(100), 2.9), std::nullopt);
   // 30 of 100 steps in 3 seconds: 70 more take 7.
-  EXPECT_DOUBLE_EQ(*left.Update(30, 100, 3), 7);
-  EXPECT_EQ(left.Update(100, 100, 10), 0.0);
+  EXPECT_DOUBLE_EQ(*left.Update(Steps(30), Steps(100), 3), 7);
+  EXPECT_EQ(left.Update(Steps(100), Steps(100), 10), 0.0);
 }
 
 TEST(RemainingTimeTest, FollowsAChangeOfPaceWithoutJumping) {
   RemainingTime left;
   // One step a second for a minute: 240 seconds left.
-  double shown = *left.Update(60, 300, 60);
+  double shown = *left.Update(Steps(60), Steps(300), 60);
   EXPECT_DOUBLE_EQ(shown, 240);
   // Then a burst: 100 steps in one second. The pace of the whole run says about 53 seconds;
   // the estimate moves towards that by a fifth of the way or so, not all at once.
-  double after = *left.Update(160, 300, 61);
+  double after = *left.Update(Steps(160), Steps(300), 61);
   EXPECT_LT(after, 230);
   EXPECT_GT(after, 190);
   // Asked often or seldom, the same times give nearly the same estimate.
   RemainingTime often, seldom;
-  often.Update(10, 1000, 10);
-  seldom.Update(10, 1000, 10);
-  for (int second = 11; second <= 40; ++second) often.Update(second * 5 - 40, 1000, second);
-  EXPECT_NEAR(*often.Update(160, 1000, 40), *seldom.Update(160, 1000, 40), 60);
+  often.Update(Steps(10), Steps(1000), 10);
+  seldom.Update(Steps(10), Steps(1000), 10);
+  for (int second = 11; second <= 40; ++second)
+    often.Update(Steps(second * 5 - 40), Steps(1000), second);
+  EXPECT_NEAR(*often.Update(Steps(160), Steps(1000), 40),
+              *seldom.Update(Steps(160), Steps(1000), 40), 60);
+}
+
+// A disk as the run meets it: what a byte costs, and what every step costs beside its bytes.
+struct Disk {
+  double bytesPerSecond;
+  double secondsPerStep;
+};
+
+// One kind of step, this many times over: the album folders, a picture's copy, a comment file.
+struct Batch {
+  uint64_t count;
+  uint64_t bytes;  // each
+};
+
+// A run played through on a disk, with the estimate asked after every step and every 16 MB
+// within a copy, as the worker asks it: the estimate shown at the first moment when no more
+// than `before` seconds of the run are left.
+double EstimateWhenLeft(const Disk& disk, const std::vector<Batch>& run, double before) {
+  RunWork total, done;
+  double seconds = 0;
+  for (const Batch& steps : run) {
+    total.steps += steps.count;
+    total.bytes += steps.count * steps.bytes;
+    seconds += steps.count * (disk.secondsPerStep + steps.bytes / disk.bytesPerSecond);
+  }
+  constexpr uint64_t kReport = 16 << 20;
+  RemainingTime left;
+  double elapsed = 0;
+  for (const Batch& steps : run) {
+    for (uint64_t i = 0; i < steps.count; ++i) {
+      for (uint64_t copied = 0; copied < steps.bytes;) {
+        uint64_t piece = std::min(kReport, steps.bytes - copied);
+        copied += piece;
+        elapsed += piece / disk.bytesPerSecond;
+        std::optional<double> shown =
+            left.Update({done.bytes + copied, done.steps}, total, elapsed);
+        if (seconds - elapsed <= before) return shown.value_or(-1);
+      }
+      elapsed += disk.secondsPerStep;
+      done.bytes += steps.bytes;
+      ++done.steps;
+      std::optional<double> shown = left.Update(done, total, elapsed);
+      if (seconds - elapsed <= before) return shown.value_or(-1);
+    }
+  }
+  return -1;
+}
+
+// The time left is right in the middle of a run and at its end, whatever the run's mix of large
+// and small files, on a fast disk as on a slow one: within a third of the truth, or a second
+// where the truth is a few seconds (which the window then shows as such).
+TEST(RemainingTimeTest, CountsTheBytesLeftAndACostPerStep) {
+  const Disk wine{450e6, 0.001}, homeDisk{80e6, 0.003};
+  // 200 albums of five folders, 2,000 pictures of 1 MB and their 1,000 comment files: the small
+  // files at the end cost a fraction of a second.
+  const std::vector<Batch> pictures = {{200, 0}, {2000, 1 << 20}, {1000, 0}};
+  // 100 pictures of 3 MB, a video of 6 GB, and the comment files.
+  const std::vector<Batch> video = {{10, 0}, {100, 3 << 20}, {1, uint64_t{6} << 30}, {50, 0}};
+  struct Case {
+    const char* run;
+    Disk disk;
+    const std::vector<Batch>& steps;
+    double before;
+  };
+  for (const Case& c : {Case{"pictures, in the middle", wine, pictures, 2.5},
+                        Case{"pictures, 1.7 s before the end", wine, pictures, 1.7},
+                        Case{"pictures, 0.45 s before the end", wine, pictures, 0.45},
+                        Case{"pictures on a home disk, in the middle", homeDisk, pictures, 16},
+                        Case{"pictures on a home disk, at the end", homeDisk, pictures, 2},
+                        Case{"video, in the middle", wine, video, 7},
+                        Case{"video on a home disk, in the middle", homeDisk, video, 40},
+                        Case{"video on a home disk, at the end", homeDisk, video, 1}}) {
+    double shown = EstimateWhenLeft(c.disk, c.steps, c.before);
+    EXPECT_NEAR(shown, c.before, std::max(c.before / 3, 1.0)) << c.run;
+  }
 }
 
 }  // namespace
