@@ -63,40 +63,34 @@ QV_String Join(const QV_String& a, const std::string& b, const char* c = "") {
 }
 
 // The window's message line while the run goes: the pictures and bytes copied of all and, once
-// it can be told, the time left. The time is reckoned over every step (albums, copies and
-// comment files) and every byte, since the comment files come after the last copy and a large
-// picture takes longer than a small one. Written at most twice a second: the window shows it
-// five times a second, and each write takes the window's lock.
+// it can be told, the time left, reckoned over the run's whole work (its bytes, and the files
+// and folders its albums, copies and comment files make), since the comment files come after
+// the last copy and a large picture takes longer than a small one. Written at most twice a
+// second: the window shows it five times a second, and each write takes the window's lock.
 class CountLine {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kInterval{500};
 
   CountLine(CDlgProgress* dialog, const QV::ProgressCountTexts& texts, int32_t pictures,
-            uint64_t bytes, int32_t steps)
-      : dialog_(dialog),
-        texts_(texts),
-        pictures_(pictures),
-        bytes_(bytes),
-        steps_(steps),
-        start_(Clock::now()) {}
+            const QV::RunWork& work)
+      : dialog_(dialog), texts_(texts), pictures_(pictures), work_(work), start_(Clock::now()) {}
 
   // Bytes past the pictures' length found before the run (a picture that grew since) count as
   // none: the estimate must never see more done than there is.
-  void Show(int32_t picturesDone, uint64_t bytesDone, int32_t stepsDone) {
+  void Show(int32_t picturesDone, const QV::RunWork& done) {
     if (dialog_ == nullptr || texts_.count.IsAbsent()) return;
     Clock::time_point now = Clock::now();
-    bool last = stepsDone >= steps_;
+    bool last = done.files >= work_.files;
     if (shownOnce_ && !last && now - shownAt_ < kInterval) return;
     shownOnce_ = true;
     shownAt_ = now;
     double elapsed = std::chrono::duration<double>(now - start_).count();
-    QV::RunWork done{std::min(bytesDone, bytes_), static_cast<uint64_t>(stepsDone)};
-    std::optional<double> left =
-        estimate_.Update(done, {bytes_, static_cast<uint64_t>(steps_)}, elapsed);
+    QV::RunWork counted{std::min(done.bytes, work_.bytes), done.files};
+    std::optional<double> left = estimate_.Update(counted, work_, elapsed);
     if (last) left.reset();  // what is left to do then is quick: rolling back or closing
     QV::ProgressCount count{static_cast<uint64_t>(picturesDone), static_cast<uint64_t>(pictures_),
-                            done.bytes, bytes_};
+                            counted.bytes, work_.bytes};
     dialog_->SetMessage(QV::ProgressCountLine(texts_, count, left));
   }
 
@@ -104,8 +98,7 @@ class CountLine {
   CDlgProgress* const dialog_;
   const QV::ProgressCountTexts& texts_;
   const int32_t pictures_;
-  const uint64_t bytes_;
-  const int32_t steps_;
+  const QV::RunWork work_;
   const Clock::time_point start_;
   QV::RemainingTime estimate_;
   Clock::time_point shownAt_;
@@ -132,8 +125,10 @@ class ConversionRun {
     CollectCommentJobs();
     int32_t total = albums_.Count() + commentJobs_.Count() + PictureCount();
     SetProgress(0, total);
-    countLine_.emplace(dialog_, countTexts_, PictureCount(), pictureBytes_, total);
-    countLine_->Show(0, 0, 0);
+    countLine_.emplace(
+        dialog_, countTexts_, PictureCount(),
+        ConversionWork(albums_.Count(), PictureCount(), commentJobs_.Count(), pictureBytes_));
+    countLine_->Show(0, {});
     if (albums_.Count() == 0) return MoveDirThread::kNoAlbums;
     madeFolders_.Reserve(albums_.Count());
     madeFiles_.Reserve(total - albums_.Count());  // every copy and every comment file
@@ -186,11 +181,12 @@ class ConversionRun {
     return true;
   }
 
-  // The first report shows 0 and the last total - 1.
-  void ReportStep() {
+  // The first report shows 0 and the last total - 1. The step opened or made this many files.
+  void ReportStep(uint64_t files) {
     if (dialog_ != nullptr) dialog_->SetPosition(finishedSteps_);
     ++finishedSteps_;
-    countLine_->Show(picturesCopied_, bytesCopied_, finishedSteps_);
+    done_.files += files;
+    countLine_->Show(picturesCopied_, done_);
   }
 
   int32_t PictureCount() const {
@@ -244,7 +240,7 @@ class ConversionRun {
       if (StopRequested()) return;
       QV_String folder = Join(root_, AlbumFolderName(i));
       if (!MakeAlbum(i, folder)) return Fail(folder);
-      ReportStep();
+      ReportStep(kFilesPerAlbum);
     }
   }
 
@@ -277,7 +273,7 @@ class ConversionRun {
     uint64_t copying = 0;
     platform::CopyProgress progress = [&](uint64_t copied, uint64_t) {
       copying = copied;
-      countLine_->Show(picturesCopied_, bytesCopied_ + copied, finishedSteps_);
+      countLine_->Show(picturesCopied_, {done_.bytes + copied, done_.files});
       return !StopRequested();
     };
     for (const Job& copy : copies) {
@@ -289,8 +285,8 @@ class ConversionRun {
       }
       madeFiles_.Add(copy.to);
       ++picturesCopied_;
-      bytesCopied_ += copying;
-      ReportStep();
+      done_.bytes += copying;
+      ReportStep(kFilesPerCopy);
     }
   }
 
@@ -332,7 +328,7 @@ class ConversionRun {
                      [&](QV::ARCBase& archive) { QV::WriteCommentFile(archive, job.from); })) {
         return Fail(job.to);
       }
-      ReportStep();
+      ReportStep(kFilesPerComment);
     }
   }
 
@@ -382,7 +378,7 @@ class ConversionRun {
   StringArray madeFolders_{kMadeListStep, kMadeListStep};
   int32_t finishedSteps_ = 0;
   int32_t picturesCopied_ = 0;
-  uint64_t bytesCopied_ = 0;
+  QV::RunWork done_;  // the bytes copied and the files made
   std::optional<CountLine> countLine_;
   bool failed_ = false;
   QV_String failedAt_;

@@ -25,6 +25,19 @@
 #include "runtime/filtering_thread_base.h"
 #include "runtime/progress_count.h"
 #include "runtime/qv_string.h"
+#include "runtime/remaining_time.h"
+
+// The work of a conversion, by which its time is reckoned: the pictures' bytes, and the files
+// and folders each step opens or makes. An album makes its five folders and its album file, a
+// copy opens its picture and makes the copy, a comment file is one file.
+inline constexpr uint64_t kFilesPerAlbum = 6;
+inline constexpr uint64_t kFilesPerCopy = 2;
+inline constexpr uint64_t kFilesPerComment = 1;
+inline QV::RunWork ConversionWork(uint64_t albums, uint64_t pictures, uint64_t comments,
+                                  uint64_t pictureBytes) {
+  return {pictureBytes,
+          albums * kFilesPerAlbum + pictures * kFilesPerCopy + comments * kFilesPerComment};
+}
 
 class MoveDirThread : public FilteringThreadBase {
  public:
@@ -54,8 +67,8 @@ class MoveDirThread : public FilteringThreadBase {
   bool notifyDone = true;
   // The texts of the window's count line; without them the line stays as the window opened.
   QV::ProgressCountTexts countTexts;
-  // The pictures' lengths together, as they were found before the run; the count line and the
-  // time left go by the steps alone when it is 0.
+  // The pictures' lengths together, as they were found before the run, for the count line and
+  // the time left.
   uint64_t pictureBytes = 0;
   // After kFailed: the picture (its source), or the album folder or file the run
   // could not make, and why; absent when the run failed before it made anything.

@@ -142,7 +142,7 @@ class Env {
   virtual std::unique_ptr<File> OpenFile(const std::string& path, OpenMode mode) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
   // Copies bytes and attributes; with failIfExists an existing target makes the copy fail. With
-  // progress, a large file goes in pieces between which it is told how far the copy has come.
+  // progress, the copy tells it how far it has come and may be cancelled by it.
   virtual bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
                           const CopyProgress& progress = nullptr) = 0;
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;

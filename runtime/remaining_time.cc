@@ -8,7 +8,7 @@ namespace {
 
 double Units(const RunWork& work) {
   return static_cast<double>(work.bytes) +
-         static_cast<double>(work.steps) * static_cast<double>(RemainingTime::kBytesPerStep);
+         static_cast<double>(work.files) * static_cast<double>(RemainingTime::kBytesPerFile);
 }
 
 }  // namespace

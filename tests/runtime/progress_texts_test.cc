@@ -93,49 +93,50 @@ TEST(ProgressCountTest, TheCountTheSizeThenTheTimeLeftOnceKnown) {
   EXPECT_TRUE(QV::ProgressCountLine(texts, count, 3).IsAbsent());
 }
 
-// Steps alone: a run whose steps copy nothing.
-RunWork Steps(uint64_t steps) { return {0, steps}; }
+// Files alone: a run that copies nothing.
+RunWork Files(uint64_t files) { return {0, files}; }
 
 TEST(RemainingTimeTest, NoneInTheFirstSecondsThenThePaceOfTheRun) {
   RemainingTime left;
-  EXPECT_EQ(left.Update(Steps(0), Steps(100), 0), std::nullopt);
-  EXPECT_EQ(left.Update(Steps(10), Steps(100), 1), std::nullopt);
-  EXPECT_EQ(left.Update(Steps(20), Steps(100), 2.9), std::nullopt);
+  EXPECT_EQ(left.Update(Files(0), Files(100), 0), std::nullopt);
+  EXPECT_EQ(left.Update(Files(10), Files(100), 1), std::nullopt);
+  EXPECT_EQ(left.Update(Files(20), Files(100), 2.9), std::nullopt);
   // 30 of 100 steps in 3 seconds: 70 more take 7.
-  EXPECT_DOUBLE_EQ(*left.Update(Steps(30), Steps(100), 3), 7);
-  EXPECT_EQ(left.Update(Steps(100), Steps(100), 10), 0.0);
+  EXPECT_DOUBLE_EQ(*left.Update(Files(30), Files(100), 3), 7);
+  EXPECT_EQ(left.Update(Files(100), Files(100), 10), 0.0);
 }
 
 TEST(RemainingTimeTest, FollowsAChangeOfPaceWithoutJumping) {
   RemainingTime left;
   // One step a second for a minute: 240 seconds left.
-  double shown = *left.Update(Steps(60), Steps(300), 60);
+  double shown = *left.Update(Files(60), Files(300), 60);
   EXPECT_DOUBLE_EQ(shown, 240);
   // Then a burst: 100 steps in one second. The pace of the whole run says about 53 seconds;
   // the estimate moves towards that by a fifth of the way or so, not all at once.
-  double after = *left.Update(Steps(160), Steps(300), 61);
+  double after = *left.Update(Files(160), Files(300), 61);
   EXPECT_LT(after, 230);
   EXPECT_GT(after, 190);
   // Asked often or seldom, the same times give nearly the same estimate.
   RemainingTime often, seldom;
-  often.Update(Steps(10), Steps(1000), 10);
-  seldom.Update(Steps(10), Steps(1000), 10);
+  often.Update(Files(10), Files(1000), 10);
+  seldom.Update(Files(10), Files(1000), 10);
   for (int second = 11; second <= 40; ++second)
-    often.Update(Steps(second * 5 - 40), Steps(1000), second);
-  EXPECT_NEAR(*often.Update(Steps(160), Steps(1000), 40),
-              *seldom.Update(Steps(160), Steps(1000), 40), 60);
+    often.Update(Files(second * 5 - 40), Files(1000), second);
+  EXPECT_NEAR(*often.Update(Files(160), Files(1000), 40),
+              *seldom.Update(Files(160), Files(1000), 40), 60);
 }
 
-// A disk as the run meets it: what a byte costs, and what every step costs beside its bytes.
+// A disk as the run meets it: what a byte costs, and what every file opened or made costs.
 struct Disk {
   double bytesPerSecond;
-  double secondsPerStep;
+  double secondsPerFile;
 };
 
-// One kind of step, this many times over: the album folders, a picture's copy, a comment file.
+// One kind of step, this many times over: an album's folders, a picture's copy, a comment file.
 struct Batch {
   uint64_t count;
   uint64_t bytes;  // each
+  uint64_t files;  // each
 };
 
 // A run played through on a disk, with the estimate asked after every step and every 16 MB
@@ -144,29 +145,32 @@ struct Batch {
 double EstimateWhenLeft(const Disk& disk, const std::vector<Batch>& run, double before) {
   RunWork total, done;
   double seconds = 0;
-  for (const Batch& steps : run) {
-    total.steps += steps.count;
-    total.bytes += steps.count * steps.bytes;
-    seconds += steps.count * (disk.secondsPerStep + steps.bytes / disk.bytesPerSecond);
+  for (const Batch& batch : run) {
+    total.files += batch.count * batch.files;
+    total.bytes += batch.count * batch.bytes;
+    seconds +=
+        batch.count * (batch.files * disk.secondsPerFile + batch.bytes / disk.bytesPerSecond);
   }
   constexpr uint64_t kReport = 16 << 20;
   RemainingTime left;
   double elapsed = 0;
-  for (const Batch& steps : run) {
-    for (uint64_t i = 0; i < steps.count; ++i) {
-      for (uint64_t copied = 0; copied < steps.bytes;) {
-        uint64_t piece = std::min(kReport, steps.bytes - copied);
+  auto shownAt = [&](const RunWork& now) -> std::optional<double> {
+    std::optional<double> shown = left.Update(now, total, elapsed);
+    if (seconds - elapsed > before) return std::nullopt;
+    return shown.value_or(-1);
+  };
+  for (const Batch& batch : run) {
+    for (uint64_t i = 0; i < batch.count; ++i) {
+      for (uint64_t copied = 0; copied < batch.bytes;) {
+        uint64_t piece = std::min(kReport, batch.bytes - copied);
         copied += piece;
         elapsed += piece / disk.bytesPerSecond;
-        std::optional<double> shown =
-            left.Update({done.bytes + copied, done.steps}, total, elapsed);
-        if (seconds - elapsed <= before) return shown.value_or(-1);
+        if (auto shown = shownAt({done.bytes + copied, done.files})) return *shown;
       }
-      elapsed += disk.secondsPerStep;
-      done.bytes += steps.bytes;
-      ++done.steps;
-      std::optional<double> shown = left.Update(done, total, elapsed);
-      if (seconds - elapsed <= before) return shown.value_or(-1);
+      elapsed += batch.files * disk.secondsPerFile;
+      done.bytes += batch.bytes;
+      done.files += batch.files;
+      if (auto shown = shownAt(done)) return *shown;
     }
   }
   return -1;
@@ -174,26 +178,28 @@ double EstimateWhenLeft(const Disk& disk, const std::vector<Batch>& run, double 
 
 // The time left is right in the middle of a run and at its end, whatever the run's mix of large
 // and small files, on a fast disk as on a slow one: within a third of the truth, or a second
-// where the truth is a few seconds (which the window then shows as such).
-TEST(RemainingTimeTest, CountsTheBytesLeftAndACostPerStep) {
-  const Disk wine{450e6, 0.001}, homeDisk{80e6, 0.003};
-  // 200 albums of five folders, 2,000 pictures of 1 MB and their 1,000 comment files: the small
-  // files at the end cost a fraction of a second.
-  const std::vector<Batch> pictures = {{200, 0}, {2000, 1 << 20}, {1000, 0}};
-  // 100 pictures of 3 MB, a video of 6 GB, and the comment files.
-  const std::vector<Batch> video = {{10, 0}, {100, 3 << 20}, {1, uint64_t{6} << 30}, {50, 0}};
+// where the truth is a few seconds (which the window then shows as such). The runs begin with
+// their albums' folders and end with their comment files, which cost a fraction of a second.
+TEST(RemainingTimeTest, CountsTheBytesLeftAndACostPerFile) {
+  const Disk wine{2e9, 0.0002}, homeDisk{100e6, 0.001};
+  // 2,000 albums, 20,000 pictures of 30 KB, 10,000 comment files: about 13 s under Wine.
+  const std::vector<Batch> small = {{2000, 0, 6}, {20000, 30 << 10, 2}, {10000, 0, 1}};
+  // 200 albums, 2,000 pictures of 1 MB, 1,000 comment files: about 27 s on a home disk.
+  const std::vector<Batch> pictures = {{200, 0, 6}, {2000, 1 << 20, 2}, {1000, 0, 1}};
+  // 10 albums, 100 pictures of 3 MB, a video of 6 GB, 50 comment files: about 67 s there.
+  const std::vector<Batch> video = {
+      {10, 0, 6}, {100, 3 << 20, 2}, {1, uint64_t{6} << 30, 2}, {50, 0, 1}};
   struct Case {
     const char* run;
     Disk disk;
     const std::vector<Batch>& steps;
     double before;
   };
-  for (const Case& c : {Case{"pictures, in the middle", wine, pictures, 2.5},
-                        Case{"pictures, 1.7 s before the end", wine, pictures, 1.7},
-                        Case{"pictures, 0.45 s before the end", wine, pictures, 0.45},
-                        Case{"pictures on a home disk, in the middle", homeDisk, pictures, 16},
+  for (const Case& c : {Case{"small pictures, in the middle", wine, small, 6},
+                        Case{"small pictures, 1.7 s before the end", wine, small, 1.7},
+                        Case{"small pictures, 0.45 s before the end", wine, small, 0.45},
+                        Case{"pictures on a home disk, in the middle", homeDisk, pictures, 13},
                         Case{"pictures on a home disk, at the end", homeDisk, pictures, 2},
-                        Case{"video, in the middle", wine, video, 7},
                         Case{"video on a home disk, in the middle", homeDisk, video, 40},
                         Case{"video on a home disk, at the end", homeDisk, video, 1}}) {
     double shown = EstimateWhenLeft(c.disk, c.steps, c.before);
