@@ -16,7 +16,7 @@ namespace {
 // written at while the system takes them into its cache. Each byte is read at the source's
 // measured speed and then written: where the source and the albums share a disk, the reading
 // and the writing take turns. Measured here (Wine 8 on a virtual machine): the plan then comes
-// within two thirds to one and a half times the conversion, from the disk as from the cache.
+// within 0.7 to 1.7 times the conversion, from the disk as from the cache.
 constexpr double kSecondsPerFile = 0.0002;
 constexpr double kWriting = 2e9;
 // The speed of a common disk of a home computer, for a source that could not be read.

@@ -32,16 +32,16 @@ TEST(MigrationPlanTest, TheTimeComesWithinTwiceTheConversionsMeasuredHere) {
     double readingSpeed;    // bytes a second
     double seconds;
   } runs[] = {
-      {"20,000 pictures of 30 KB, cached", 20000, 30 << 10, 0.55e9, 12.7},
+      {"20,000 pictures of 30 KB, cached", 20000, 30 << 10, 0.55e9, 12.3},
       {"20,000 pictures of 30 KB, from the disk", 20000, 30 << 10, 0.25e9, 13.7},
-      {"2,000 pictures of 300 KB, cached", 2000, 300 << 10, 4.8e9, 1.63},
-      {"2,000 pictures of 300 KB, from the disk", 2000, 300 << 10, 1.1e9, 1.74},
-      {"2,000 pictures of 1 MB, cached", 2000, kMB, 11e9, 1.84},
-      {"2,000 pictures of 1 MB, from the disk", 2000, kMB, 1.5e9, 2.43},
-      {"8,000 pictures of 1 MB, cached", 8000, kMB, 11e9, 14.5},
-      {"8,000 pictures of 1 MB, from the disk", 8000, kMB, 1.5e9, 20.2},
-      {"12 videos of 300 MB, cached", 12, 300 * kMB, 16e9, 2.3},
-      {"12 videos of 300 MB, from the disk", 12, 300 * kMB, 1.2e9, 3.3},
+      {"2,000 pictures of 300 KB, cached", 2000, 300 << 10, 4.8e9, 1.44},
+      {"2,000 pictures of 300 KB, from the disk", 2000, 300 << 10, 1.1e9, 1.83},
+      {"2,000 pictures of 1 MB, cached", 2000, kMB, 11e9, 1.85},
+      {"2,000 pictures of 1 MB, from the disk", 2000, kMB, 1.5e9, 2.84},
+      {"8,000 pictures of 1 MB, cached", 8000, kMB, 11e9, 13.8},
+      {"8,000 pictures of 1 MB, from the disk", 8000, kMB, 1.5e9, 19.6},
+      {"12 videos of 300 MB, cached", 12, 300 * kMB, 16e9, 2.83},
+      {"12 videos of 300 MB, from the disk", 12, 300 * kMB, 1.2e9, 3.04},
   };
   for (const auto& run : runs) {
     QV::MigrationPlan plan;
