@@ -125,9 +125,9 @@ class ConversionRun {
     CollectCommentJobs();
     int32_t total = albums_.Count() + commentJobs_.Count() + PictureCount();
     SetProgress(0, total);
-    countLine_.emplace(
-        dialog_, countTexts_, PictureCount(),
-        ConversionWork(albums_.Count(), PictureCount(), commentJobs_.Count(), pictureBytes_));
+    countLine_.emplace(dialog_, countTexts_, PictureCount(),
+                       MoveDirThread::WorkOf(albums_.Count(), PictureCount(), commentJobs_.Count(),
+                                             pictureBytes_));
     countLine_->Show(0, {});
     if (albums_.Count() == 0) return MoveDirThread::kNoAlbums;
     madeFolders_.Reserve(albums_.Count());
@@ -240,7 +240,7 @@ class ConversionRun {
       if (StopRequested()) return;
       QV_String folder = Join(root_, AlbumFolderName(i));
       if (!MakeAlbum(i, folder)) return Fail(folder);
-      ReportStep(kFilesPerAlbum);
+      ReportStep(MoveDirThread::kFilesPerAlbum);
     }
   }
 
@@ -286,7 +286,7 @@ class ConversionRun {
       madeFiles_.Add(copy.to);
       ++picturesCopied_;
       done_.bytes += copying;
-      ReportStep(kFilesPerCopy);
+      ReportStep(MoveDirThread::kFilesPerCopy);
     }
   }
 
@@ -328,7 +328,7 @@ class ConversionRun {
                      [&](QV::ARCBase& archive) { QV::WriteCommentFile(archive, job.from); })) {
         return Fail(job.to);
       }
-      ReportStep(kFilesPerComment);
+      ReportStep(MoveDirThread::kFilesPerComment);
     }
   }
 

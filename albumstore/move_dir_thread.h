@@ -27,18 +27,6 @@
 #include "runtime/qv_string.h"
 #include "runtime/remaining_time.h"
 
-// The work of a conversion, by which its time is reckoned: the pictures' bytes, and the files
-// and folders each step opens or makes. An album makes its five folders and its album file, a
-// copy opens its picture and makes the copy, a comment file is one file.
-inline constexpr uint64_t kFilesPerAlbum = 6;
-inline constexpr uint64_t kFilesPerCopy = 2;
-inline constexpr uint64_t kFilesPerComment = 1;
-inline QV::RunWork ConversionWork(uint64_t albums, uint64_t pictures, uint64_t comments,
-                                  uint64_t pictureBytes) {
-  return {pictureBytes,
-          albums * kFilesPerAlbum + pictures * kFilesPerCopy + comments * kFilesPerComment};
-}
-
 class MoveDirThread : public FilteringThreadBase {
  public:
   // The run's results.
@@ -51,6 +39,18 @@ class MoveDirThread : public FilteringThreadBase {
   // The text shown while a stopped run removes what it made: "中止処理中です..".
   static constexpr const char* kStoppingMessage =
       "\x92\x86\x8e\x7e\x8f\x88\x97\x9d\x92\x86\x82\xc5\x82\xb7\x2e\x2e";
+
+  // The work of a conversion, by which its time is reckoned: the pictures' bytes, and the files
+  // and folders each step opens or makes. An album makes its five folders and its album file, a
+  // copy opens its picture and makes the copy, a comment file is one file.
+  static constexpr uint64_t kFilesPerAlbum = 6;
+  static constexpr uint64_t kFilesPerCopy = 2;
+  static constexpr uint64_t kFilesPerComment = 1;
+  static QV::RunWork WorkOf(uint64_t albums, uint64_t pictures, uint64_t comments,
+                            uint64_t pictureBytes) {
+    return {pictureBytes,
+            albums * kFilesPerAlbum + pictures * kFilesPerCopy + comments * kFilesPerComment};
+  }
 
   MoveDirThread() = default;
   // Waits for the run before the table it reads goes away.

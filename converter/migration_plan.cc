@@ -40,8 +40,8 @@ MigrationPlan PlanOf(const AlbumTable& table, const RoomNeeded& room,
     }
   }
   plan.pictureBytes = room.pictures;
-  plan.work = ConversionWork(static_cast<uint64_t>(table.Count()), plan.pictures, plan.comments,
-                             plan.pictureBytes);
+  plan.work = MoveDirThread::WorkOf(static_cast<uint64_t>(table.Count()), plan.pictures,
+                                    plan.comments, plan.pictureBytes);
   plan.dataFolder = dataFolder;
   plan.freeSpace = FreeSpaceFor(dataFolder.TextOrEmpty());
   plan.readingSpeed = MeasureReadingSpeed(table);

@@ -45,8 +45,8 @@ TEST(MigrationPlanTest, TheTimeComesWithinTwiceTheConversionsMeasuredHere) {
   };
   for (const auto& run : runs) {
     QV::MigrationPlan plan;
-    plan.work = ConversionWork((run.pictures + 9) / 10, run.pictures, run.pictures / 2,
-                               run.pictures * run.pictureBytes);
+    plan.work = MoveDirThread::WorkOf((run.pictures + 9) / 10, run.pictures, run.pictures / 2,
+                                      run.pictures * run.pictureBytes);
     plan.readingSpeed = run.readingSpeed;
     double seconds = QV::RoughSeconds(plan);
     EXPECT_GE(seconds, run.seconds / 2) << run.collection;
