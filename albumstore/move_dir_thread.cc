@@ -1,5 +1,6 @@
 #include "albumstore/move_dir_thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -73,37 +74,43 @@ QV_String Join(const QV_String& a, const std::string& b, const char* c = "") {
   return joined;
 }
 
-// The window's message line while the run goes: the pictures copied of all and, once it can be
-// told, the time left. The time is reckoned over every step (albums, copies and comment files),
-// since the comment files come after the last copy. Written at most twice a second: the window
-// shows it five times a second, and each write takes the window's lock.
+// The window's message line while the run goes: the pictures and bytes copied of all and, once
+// it can be told, the time left, reckoned over the run's whole work (its bytes, and the files
+// and folders its albums, copies and comment files make), since the comment files come after
+// the last copy and a large picture takes longer than a small one. Written at most twice a
+// second: the window shows it five times a second, and each write takes the window's lock.
 class CountLine {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kInterval{500};
 
   CountLine(CDlgProgress* dialog, const QV::ProgressCountTexts& texts, int32_t pictures,
-            int32_t steps)
-      : dialog_(dialog), texts_(texts), pictures_(pictures), steps_(steps), start_(Clock::now()) {}
+            const QV::RunWork& work)
+      : dialog_(dialog), texts_(texts), pictures_(pictures), work_(work), start_(Clock::now()) {}
 
-  void Show(int32_t picturesDone, int32_t stepsDone) {
+  // Bytes past the pictures' length found before the run (a picture that grew since) count as
+  // none: the estimate must never see more done than there is.
+  void Show(int32_t picturesDone, const QV::RunWork& done) {
     if (dialog_ == nullptr || texts_.count.IsAbsent()) return;
     Clock::time_point now = Clock::now();
-    bool last = stepsDone >= steps_;
+    bool last = done.files >= work_.files;
     if (shownOnce_ && !last && now - shownAt_ < kInterval) return;
     shownOnce_ = true;
     shownAt_ = now;
     double elapsed = std::chrono::duration<double>(now - start_).count();
-    std::optional<double> left = estimate_.Update(stepsDone, steps_, elapsed);
+    QV::RunWork counted{std::min(done.bytes, work_.bytes), done.files};
+    std::optional<double> left = estimate_.Update(counted, work_, elapsed);
     if (last) left.reset();  // what is left to do then is quick: rolling back or closing
-    dialog_->SetMessage(QV::ProgressCountLine(texts_, picturesDone, pictures_, left));
+    QV::ProgressCount count{static_cast<uint64_t>(picturesDone), static_cast<uint64_t>(pictures_),
+                            counted.bytes, work_.bytes};
+    dialog_->SetMessage(QV::ProgressCountLine(texts_, count, left));
   }
 
  private:
   CDlgProgress* const dialog_;
   const QV::ProgressCountTexts& texts_;
   const int32_t pictures_;
-  const int32_t steps_;
+  const QV::RunWork work_;
   const Clock::time_point start_;
   QV::RemainingTime estimate_;
   Clock::time_point shownAt_;
@@ -114,9 +121,11 @@ class CountLine {
 class ConversionRun {
  public:
   ConversionRun(const AlbumTable& albums, const QV_String& categoryPath, CDlgProgress* dialog,
-                const QV::ProgressCountTexts& countTexts, std::function<void()> noticeStop)
+                const QV::ProgressCountTexts& countTexts, uint64_t pictureBytes,
+                std::function<void()> noticeStop)
       : albums_(albums),
         countTexts_(countTexts),
+        pictureBytes_(pictureBytes),
         hasCategory_(categoryPath.Length() > 0),
         root_(QV::AddTrailingChar(categoryPath.Text(), kSeparator)),
         dialog_(dialog),
@@ -128,8 +137,10 @@ class ConversionRun {
     CollectCommentJobs();
     int32_t total = albums_.Count() + commentJobs_.Count() + PictureCount();
     SetProgress(0, total);
-    countLine_.emplace(dialog_, countTexts_, PictureCount(), total);
-    countLine_->Show(0, 0);
+    countLine_.emplace(dialog_, countTexts_, PictureCount(),
+                       MoveDirThread::WorkOf(albums_.Count(), PictureCount(), commentJobs_.Count(),
+                                             pictureBytes_));
+    countLine_->Show(0, {});
     if (albums_.Count() == 0) return MoveDirThread::kNoAlbums;
     madeFolders_.Reserve(albums_.Count());
     madeFiles_.Reserve(total - albums_.Count());  // every copy and every comment file
@@ -183,11 +194,12 @@ class ConversionRun {
     return true;
   }
 
-  // The first report shows 0 and the last total - 1.
-  void ReportStep() {
+  // The first report shows 0 and the last total - 1. The step opened or made this many files.
+  void ReportStep(uint64_t files) {
     if (dialog_ != nullptr) dialog_->SetPosition(finishedSteps_);
     ++finishedSteps_;
-    countLine_->Show(picturesCopied_, finishedSteps_);
+    done_.files += files;
+    countLine_->Show(picturesCopied_, done_);
   }
 
   int32_t PictureCount() const {
@@ -241,7 +253,7 @@ class ConversionRun {
       if (StopRequested()) return;
       QV_String folder = Join(root_, AlbumFolderName(i));
       if (!MakeAlbum(i, folder)) return Fail(folder);
-      ReportStep();
+      ReportStep(MoveDirThread::kFilesPerAlbum);
     }
   }
 
@@ -269,28 +281,42 @@ class ConversionRun {
         copies.Add({picture.sourcePath, QV_String::Concat(folder, picture.fileName)});
       }
     }
+    // Between the pieces of a copy: the count moves within a large picture, and a STOP is heard
+    // in the middle of it.
+    uint64_t copying = 0;
+    platform::CopyProgress progress = [&](uint64_t copied, uint64_t) {
+      copying = copied;
+      countLine_->Show(picturesCopied_, {done_.bytes + copied, done_.files});
+      return !StopRequested();
+    };
     for (const Job& copy : copies) {
       if (StopRequested()) return;
-      if (std::optional<QV::CopyFailure> failure = CopyOrWait(copy)) {
+      copying = 0;
+      if (std::optional<QV::CopyFailure> failure = CopyOrWait(copy, progress)) {
+        if (stopped_) return;  // stopped within the copy, which left nothing
         if (failure->side != QV::CopySide::kPicture) {
           sourceGone_ = failure->side == QV::CopySide::kSourceGone;
           return Fail(QV_String(failure->at.c_str()), failure->reason);
         }
         LeaveOut(copy.from, failure->reason);
+        done_.bytes += notCopied_.back().bytes;  // nothing of it is left to copy
       } else {
         madeFiles_.Add(copy.to);
         ++picturesCopied_;
+        done_.bytes += copying;
       }
-      ReportStep();
+      ReportStep(MoveDirThread::kFilesPerCopy);
     }
   }
 
   // The copy, tried again while another program holds the picture; the failure, none when the
   // copy is made whole. A stop ends the wait.
-  std::optional<QV::CopyFailure> CopyOrWait(const Job& copy) {
+  std::optional<QV::CopyFailure> CopyOrWait(const Job& copy,
+                                            const platform::CopyProgress& progress) {
     for (int attempt = 1;; ++attempt) {
-      std::optional<platform::FailureReason> reason = CopyPicture(copy);
+      std::optional<platform::FailureReason> reason = CopyPicture(copy, progress);
       if (!reason) return std::nullopt;
+      if (stopped_) return QV::CopyFailure{};  // the user's stop, not the copy's trouble
       QV::CopyFailure failure = QV::ExamineCopyFailure(copy.from.Text(), copy.to.Text(), *reason);
       bool held = failure.side == QV::CopySide::kPicture &&
                   failure.reason == platform::FailureReason::kInUse;
@@ -319,15 +345,18 @@ class ConversionRun {
   // requests a picture. Only a name the album already holds (two pictures the file system takes
   // for one) goes to CopyFileReplace, which removes the earlier copy. The reason of a failure,
   // none when the copy is made whole.
-  static std::optional<platform::FailureReason> CopyPicture(const Job& copy) {
+  static std::optional<platform::FailureReason> CopyPicture(
+      const Job& copy, const platform::CopyProgress& progress) {
     platform::Env& env = platform::env();
-    if (env.CopyFileTo(copy.from.Text(), copy.to.Text(), /*failIfExists=*/true)) {
+    if (env.CopyFileTo(copy.from.Text(), copy.to.Text(), /*failIfExists=*/true, progress)) {
       env.MakeOrdinary(copy.to.Text());
       return WholeCopyOrFailure(copy);
     }
     platform::FailureReason reason = env.LastFailureReason();
     if (!env.GetAttributes(copy.to.Text())) return reason;  // the copy's own failure
-    if (QV::CopyFileReplace(copy.from.Text(), copy.to.Text())) return WholeCopyOrFailure(copy);
+    if (QV::CopyFileReplace(copy.from.Text(), copy.to.Text(), progress)) {
+      return WholeCopyOrFailure(copy);
+    }
     return env.LastFailureReason();
   }
 
@@ -344,7 +373,7 @@ class ConversionRun {
     for (const Job& job : commentJobs_) {
       if (StopRequested()) return;
       if (notCopiedPaths_.count(job.picture.Text()) != 0) {
-        ReportStep();
+        ReportStep(MoveDirThread::kFilesPerComment);
         continue;
       }
       // Listed first: a file that was created but not finished is removed too.
@@ -353,7 +382,7 @@ class ConversionRun {
                      [&](QV::ARCBase& archive) { QV::WriteCommentFile(archive, job.from); })) {
         return Fail(job.to);
       }
-      ReportStep();
+      ReportStep(MoveDirThread::kFilesPerComment);
     }
   }
 
@@ -392,6 +421,7 @@ class ConversionRun {
 
   const AlbumTable& albums_;
   const QV::ProgressCountTexts& countTexts_;
+  const uint64_t pictureBytes_;
   const bool hasCategory_;
   const QV_String root_;  // the category folder with a trailing backslash
   CDlgProgress* const dialog_;
@@ -402,6 +432,7 @@ class ConversionRun {
   StringArray madeFolders_{kMadeListStep, kMadeListStep};
   int32_t finishedSteps_ = 0;
   int32_t picturesCopied_ = 0;
+  QV::RunWork done_;  // the bytes copied and the files made
   std::optional<CountLine> countLine_;
   bool failed_ = false;
   QV_String failedAt_;
@@ -419,7 +450,8 @@ MoveDirThread::~MoveDirThread() { StopAndWait(); }
 void MoveDirThread::Run() {
   CDlgProgress* dialog = ProgressDialog();
   {
-    ConversionRun run(albums, categoryPath, dialog, countTexts, [this] { NoticeStop(); });
+    ConversionRun run(albums, categoryPath, dialog, countTexts, pictureBytes,
+                      [this] { NoticeStop(); });
     try {
       result = run.Execute();
       failedAt = run.FailedAt();

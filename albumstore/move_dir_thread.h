@@ -29,6 +29,7 @@
 #include "runtime/filtering_thread_base.h"
 #include "runtime/progress_count.h"
 #include "runtime/qv_string.h"
+#include "runtime/remaining_time.h"
 
 class MoveDirThread : public FilteringThreadBase {
  public:
@@ -45,6 +46,18 @@ class MoveDirThread : public FilteringThreadBase {
   static constexpr const char* kStoppingMessage =
       "\x92\x86\x8e\x7e\x8f\x88\x97\x9d\x92\x86\x82\xc5\x82\xb7\x2e\x2e";
 
+  // The work of a conversion, by which its time is reckoned: the pictures' bytes, and the files
+  // and folders each step opens or makes. An album makes its five folders and its album file, a
+  // copy opens its picture and makes the copy, a comment file is one file.
+  static constexpr uint64_t kFilesPerAlbum = 6;
+  static constexpr uint64_t kFilesPerCopy = 2;
+  static constexpr uint64_t kFilesPerComment = 1;
+  static QV::RunWork WorkOf(uint64_t albums, uint64_t pictures, uint64_t comments,
+                            uint64_t pictureBytes) {
+    return {pictureBytes,
+            albums * kFilesPerAlbum + pictures * kFilesPerCopy + comments * kFilesPerComment};
+  }
+
   MoveDirThread() = default;
   // Waits for the run before the table it reads goes away.
   ~MoveDirThread() override;
@@ -60,6 +73,9 @@ class MoveDirThread : public FilteringThreadBase {
   bool notifyDone = true;
   // The texts of the window's count line; without them the line stays as the window opened.
   QV::ProgressCountTexts countTexts;
+  // The pictures' lengths together, as they were found before the run, for the count line and
+  // the time left.
+  uint64_t pictureBytes = 0;
   // After kFailed: the album folder or file the run could not make, and why; absent when the
   // run failed before it made anything. After kSourceGone: the pictures' drive ("E:\\").
   QV::QV_String failedAt;

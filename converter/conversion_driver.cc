@@ -45,9 +45,11 @@ struct Conversion {
   std::vector<NotCopiedPicture> notCopied;
 };
 
-Conversion ConvertAlbums(void* parent, const AlbumTable& table, const QV_String& categoryFolder) {
+Conversion ConvertAlbums(void* parent, const AlbumTable& table, uint64_t pictureBytes,
+                         const QV_String& categoryFolder) {
   MoveDirThread worker;
   worker.albums = table;
+  worker.pictureBytes = pictureBytes;
   worker.categoryPath = StripTrailingChar(categoryFolder.Text(), '\\');
   worker.result = MoveDirThread::kNotRun;
   worker.notifyDone = true;
@@ -257,7 +259,8 @@ Outcome Convert(Run& run) {
         ReportText("NOCATEGORYFOLDER", "The new category's folder could not be made."));
   }
   RecordUnfinishedCategory(run.categoryFolder, CategoryFilePath(run.paths));
-  Conversion conversion = ConvertAlbums(run.parent, run.table, run.categoryFolder);
+  Conversion conversion =
+      ConvertAlbums(run.parent, run.table, run.room.pictures, run.categoryFolder);
   if (conversion.result != MoveDirThread::kDone) {
     return TakeBack(run, FailureMessageKey(conversion.result), conversion.failureDetail);
   }

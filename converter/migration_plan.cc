@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "albumstore/move_dir_thread.h"
+#include "converter/reading_speed.h"
 #include "runtime/messages.h"
 #include "runtime/quantities.h"
 #include "runtime/settings.h"
@@ -10,10 +12,15 @@
 namespace QV {
 namespace {
 
-// A common disk of a home computer, a USB drive among them, with the system's guard looking at
-// every new file: what the copies cost by their bytes, and what every file costs besides.
-constexpr double kBytesPerSecond = 30.0 * 1024 * 1024;
-constexpr double kSecondsPerFile = 0.002;
+// What every file and folder the conversion opens or makes costs, and the speed its copies are
+// written at while the system takes them into its cache. Each byte is read at the source's
+// measured speed and then written: where the source and the albums share a disk, the reading
+// and the writing take turns. Measured here (Wine 8 on a virtual machine): the plan then comes
+// within 0.7 to 1.7 times the conversion, from the disk as from the cache.
+constexpr double kSecondsPerFile = 0.0002;
+constexpr double kWriting = 2e9;
+// The speed of a common disk of a home computer, for a source that could not be read.
+constexpr double kCommonDisk = 30.0 * 1024 * 1024;
 
 constexpr const char* kPlanKey = "CONFIRMPLAN";
 constexpr const char* kUnknownKey = "PLAN_UNKNOWN";
@@ -33,15 +40,18 @@ MigrationPlan PlanOf(const AlbumTable& table, const RoomNeeded& room,
     }
   }
   plan.pictureBytes = room.pictures;
-  plan.files = room.fileLengths.size();
+  plan.work = MoveDirThread::WorkOf(static_cast<uint64_t>(table.Count()), plan.pictures,
+                                    plan.comments, plan.pictureBytes);
   plan.dataFolder = dataFolder;
   plan.freeSpace = FreeSpaceFor(dataFolder.TextOrEmpty());
+  plan.readingSpeed = MeasureReadingSpeed(table);
   return plan;
 }
 
 double RoughSeconds(const MigrationPlan& plan) {
-  return static_cast<double>(plan.pictureBytes) / kBytesPerSecond +
-         static_cast<double>(plan.files) * kSecondsPerFile;
+  double secondsPerByte = 1 / plan.readingSpeed.value_or(kCommonDisk) + 1 / kWriting;
+  return static_cast<double>(plan.work.bytes) * secondsPerByte +
+         static_cast<double>(plan.work.files) * kSecondsPerFile;
 }
 
 bool ConfirmPlan(const MigrationPlan& plan) {

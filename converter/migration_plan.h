@@ -14,6 +14,7 @@
 #include "albumstore/album_table.h"
 #include "converter/room_check.h"
 #include "runtime/qv_string.h"
+#include "runtime/remaining_time.h"
 
 namespace QV {
 
@@ -22,16 +23,19 @@ struct MigrationPlan {
   uint64_t pictures = 0;
   uint64_t comments = 0;
   uint64_t pictureBytes = 0;
-  uint64_t files = 0;           // every file the run writes: copies, album, comment and list files
+  RunWork work;  // what the conversion does: its bytes, and the files and folders it makes
   uint64_t migratedBefore = 0;  // pictures left out, as they came over in an earlier run
   QV_String dataFolder;
-  std::optional<uint64_t> freeSpace;  // of the data folder's volume, when the system tells
+  std::optional<uint64_t> freeSpace;   // of the data folder's volume, when the system tells
+  std::optional<double> readingSpeed;  // of the source, in bytes a second, when it could be read
 };
 
 MigrationPlan PlanOf(const AlbumTable& table, const RoomNeeded& room,
                      std::optional<uint64_t> photoBoxes, const QV_String& dataFolder);
 
-// About how long the run takes on a common disk: a plain figure, rounded up when shown.
+// About how long the conversion takes: every file and folder it opens or makes at what one
+// costs, and every byte read at the source's speed and written. A plain figure, rounded up when
+// shown.
 double RoughSeconds(const MigrationPlan& plan);
 
 // Shows the plan as a Yes/No question, Yes the default; true to go on. A settings file of an

@@ -82,10 +82,10 @@ bool RecordingFileSystem::RemoveFile(const std::string& path) {
 }
 
 bool RecordingFileSystem::CopyFileTo(const std::string& from, const std::string& to,
-                                     bool failIfExists) {
+                                     bool failIfExists, const platform::CopyProgress& progress) {
   auto source = Resolved(from);
   auto passed = Judge("copy", to);
-  return source && passed && target().CopyFileTo(*source, *passed, failIfExists);
+  return source && passed && target().CopyFileTo(*source, *passed, failIfExists, progress);
 }
 
 bool RecordingFileSystem::RenameFile(const std::string& from, const std::string& to) {

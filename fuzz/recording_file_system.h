@@ -31,7 +31,8 @@ class RecordingFileSystem : public platform::EnvWrapper {
   std::unique_ptr<platform::File> OpenFile(const std::string& path,
                                            platform::OpenMode mode) override;
   bool RemoveFile(const std::string& path) override;
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override;
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                  const platform::CopyProgress& progress) override;
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool RenameReplacing(const std::string& from, const std::string& to) override;
   std::optional<platform::FileAttributes> GetAttributes(const std::string& path) override;

@@ -140,6 +140,11 @@ class RegistryKey {
   virtual std::optional<RegistryValue> ReadValue(const std::string& name) = 0;
 };
 
+// Told how far a copy has come, now and then while it runs and once at its end: the bytes copied
+// and the file's length. Answers true to go on; false cancels the copy, which then fails and
+// leaves no file at its target.
+using CopyProgress = std::function<bool(uint64_t copied, uint64_t length)>;
+
 enum class OpenMode {
   kRead,       // existing file, read only
   kCreate,     // new or truncated file, write only
@@ -157,8 +162,10 @@ class Env {
   // Files.
   virtual std::unique_ptr<File> OpenFile(const std::string& path, OpenMode mode) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
-  // Copies bytes and attributes; with failIfExists an existing target makes the copy fail.
-  virtual bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) = 0;
+  // Copies bytes and attributes; with failIfExists an existing target makes the copy fail. With
+  // progress, the copy tells it how far it has come and may be cancelled by it.
+  virtual bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                          const CopyProgress& progress = nullptr) = 0;
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
   // Renames, replacing an existing file at to in the same step (never a folder or a read-only
   // file), so that no moment passes without a file of that name. The rename is on the disk when
@@ -269,8 +276,9 @@ class EnvWrapper : public Env {
     return target_.OpenFile(path, mode);
   }
   bool RemoveFile(const std::string& path) override { return target_.RemoveFile(path); }
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
-    return target_.CopyFileTo(from, to, failIfExists);
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                  const CopyProgress& progress) override {
+    return target_.CopyFileTo(from, to, failIfExists, progress);
   }
   bool RenameFile(const std::string& from, const std::string& to) override {
     return target_.RenameFile(from, to);

@@ -69,9 +69,10 @@ void RemoveFile(const char* path) {
   env.RemoveFile(path);
 }
 
-bool CopyFileReplace(const char* source, const char* target) {
+bool CopyFileReplace(const char* source, const char* target,
+                     const platform::CopyProgress& progress) {
   RemoveFile(target);
-  if (!platform::env().CopyFileTo(source, target, false)) return false;
+  if (!platform::env().CopyFileTo(source, target, false, progress)) return false;
   platform::env().MakeOrdinary(target);
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/env.h"
 #include "runtime/text_functions.h"
 
 namespace QV {
@@ -43,8 +44,9 @@ bool ReadWholeFile(const char* path, FileBuffer& buffer);
 // Clears the read-only attribute and deletes the file; failures are ignored.
 void RemoveFile(const char* path);
 // Replaces target by a copy of source and makes the copy writable. False when the copy failed,
-// which leaves the target deleted.
-bool CopyFileReplace(const char* source, const char* target);
+// which leaves the target deleted. The copy tells progress how far it has come, as the seam's.
+bool CopyFileReplace(const char* source, const char* target,
+                     const platform::CopyProgress& progress = nullptr);
 // Deletes everything inside the folder, then the folder itself; whatever cannot be deleted
 // stays. A link, inside the tree or the folder itself, is removed as a link and never
 // followed. Always true.

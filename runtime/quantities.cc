@@ -30,7 +30,7 @@ double Shown(double value) {
 
 DurationWords DurationWords::FromSettings() {
   return {ReadSetting("DIALOG", "DURATION_SECONDS"), ReadSetting("DIALOG", "DURATION_MINUTES"),
-          ReadSetting("DIALOG", "DURATION_HOURS")};
+          ReadSetting("DIALOG", "DURATION_HOURS"), ReadSetting("DIALOG", "DURATION_FEWSECONDS")};
 }
 
 std::string GroupedNumber(uint64_t value) {
@@ -59,6 +59,7 @@ std::string SizeInUnits(uint64_t bytes) {
 
 QV_String DurationText(double seconds, const DurationWords& words) {
   if (!(seconds > 0)) seconds = 0;  // also a NaN
+  if (seconds < kSecondsRoundedTo && !words.fewSeconds.IsAbsent()) return words.fewSeconds;
   if (seconds < kSecondsShownUpTo) {
     double shown = std::ceil(seconds / kSecondsRoundedTo) * kSecondsRoundedTo;
     if (shown < kSecondsRoundedTo) shown = kSecondsRoundedTo;

@@ -17,16 +17,19 @@ std::string GroupedNumber(uint64_t value);
 // "1000 KB" or "1024 KB"), two decimals below 1, one below 10.
 std::string SizeInUnits(uint64_t bytes);
 // The words of a duration, from section "DIALOG" of the settings: templates for seconds, for
-// minutes, and for hours and minutes ("約 %s 時間 %s 分").
+// minutes, and for hours and minutes ("約 %s 時間 %s 分"), and the words for a few seconds.
 struct DurationWords {
   QV_String seconds;
   QV_String minutes;
   QV_String hours;
+  QV_String fewSeconds;  // "数秒"
 
   static DurationWords FromSettings();
 };
 // "約 3 分" and the like: rounded up, so that a run never takes longer than it said by the
-// rounding alone, to 5 seconds under a minute and a half, to whole minutes under an hour.
+// rounding alone, to 5 seconds under a minute and a half, to whole minutes under an hour. Under
+// 5 seconds, "a few seconds": a figure there would say more than any estimate knows, and "約 5
+// 秒" with half a second to go reads as a wrong one (without those words, 5 seconds it is).
 // Absent when the words have no template for it.
 QV_String DurationText(double seconds, const DurationWords& words);
 

@@ -406,7 +406,8 @@ class HostEnv : public Env {
     return ::unlink(hostPath.c_str()) == 0;
   }
 
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                  const CopyProgress& progress) override {
     std::string source = host::ToHostPath(from), target = host::ToHostPath(to);
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
@@ -422,9 +423,16 @@ class HostEnv : public Env {
     HostFile reader(in), writer(out);
     std::string chunk(kCopyChunk, '\0');
     size_t got = 0;
+    uint64_t copied = 0, length = static_cast<uint64_t>(st.st_size);
     bool ok = true;
     while ((ok = reader.Read(chunk.data(), chunk.size(), &got)) && got > 0) {
       if (!(ok = writer.Write(chunk.data(), got))) break;
+      copied += got;
+      if (progress && !progress(copied, length)) {
+        errno = ECANCELED;
+        ok = false;
+        break;
+      }
     }
     ok = writer.Close() && ok;
     // Like Windows, the copy keeps the source's read-only attribute.

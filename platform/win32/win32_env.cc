@@ -15,6 +15,7 @@
 
 #include "platform/env.h"
 #include "platform/win32/win32_attributes.h"
+#include "platform/win32/win32_copy.h"
 #include "platform/win32/win32_names.h"
 
 namespace platform {
@@ -413,9 +414,11 @@ class Win32Env : public Env {
     return !wide.empty() && DeleteFileW(wide.c_str()) != FALSE;
   }
 
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                  const CopyProgress& progress) override {
     std::wstring source = SystemPathOf(from), target = SystemPathOf(to);
     if (source.empty() || target.empty()) return false;
+    if (progress) return win32::CopyReporting(source, target, failIfExists, progress);
     return CopyFileW(source.c_str(), target.c_str(), failIfExists) != FALSE;
   }
 

@@ -12,13 +12,14 @@ using testing_support::MakeFolders;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
 
-bool CopyGate::CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) {
+bool CopyGate::CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                          const platform::CopyProgress& progress) {
   reached = true;
   auto deadline = std::chrono::steady_clock::now() + kTimeout;
   while (!open && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return target().CopyFileTo(from, to, failIfExists);
+  return target().CopyFileTo(from, to, failIfExists, progress);
 }
 
 ConversionFixture::ConversionFixture() : program_(dir_ / "program\\") {

@@ -40,7 +40,8 @@ class CopyGate : public platform::EnvWrapper {
   static constexpr std::chrono::seconds kTimeout{40};
 
   CopyGate() : EnvWrapper(platform::env()), scope_(*this) {}
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override;
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                  const platform::CopyProgress& progress) override;
 
   std::atomic<bool> open{false};
   std::atomic<bool> reached{false};  // a copy is waiting or has waited

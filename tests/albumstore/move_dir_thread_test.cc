@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/env.h"
 #include "runtime/dlg_progress.h"
 #include "runtime/headless_progress.h"
+#include "runtime/quantities.h"
 #include "tests/albumstore/conversion_fixture.h"
 #include "tests/support/counting_file_system.h"
 #include "tests/support/scratch_folder.h"
@@ -120,16 +122,20 @@ TEST_F(MoveDirThreadTest, TheWorkerConvertsItsOwnCopyOfTheTable) {
   EXPECT_EQ(Tree(category), StandardTree());
 }
 
-// The message line counts the pictures copied of all. The time left comes only after a few
-// seconds, which this run never lasts.
+// The message line counts the pictures and their bytes copied of all. The time left comes only
+// after a few seconds, which this run never lasts.
 TEST_F(MoveDirThreadTest, TheMessageLineCountsThePicturesCopied) {
   std::string category = NewCategory("a00000");
   auto window = Window();
   MoveDirThread worker;
   worker.albums = StandardTable();
   worker.categoryPath = category.c_str();
-  worker.countTexts = {
-      QV_String("Making albums"), QV_String("%s of %s pictures%s"), QV_String(", %s left"), {}};
+  for (const auto& [path, bytes] : sources_) worker.pictureBytes += bytes.size();
+  worker.countTexts = {QV_String("Making albums"),
+                       QV_String("%s of %s pictures%s"),
+                       QV_String(", %s of %s"),
+                       QV_String(", %s left"),
+                       {}};
   worker.SetProgressDialog(window.get());
   std::vector<std::string> messages;
   CountingFileSystem fs;
@@ -139,10 +145,12 @@ TEST_F(MoveDirThreadTest, TheMessageLineCountsThePicturesCopied) {
   };
   worker.Run();
   ASSERT_EQ(worker.result, MoveDirThread::kDone);
+  std::string all = QV::SizeInUnits(worker.pictureBytes);
   ASSERT_GE(messages.size(), 2u);
   EXPECT_EQ(messages[0], "") << "before the run's first step";
-  EXPECT_EQ(messages[1], "Making albums\n0 of 5 pictures");
-  EXPECT_EQ(window->Message().TextOrEmpty(), std::string("Making albums\n5 of 5 pictures"));
+  EXPECT_EQ(messages[1], "Making albums\n0 of 5 pictures, 0.0 KB of " + all);
+  EXPECT_EQ(window->Message().TextOrEmpty(),
+            "Making albums\n5 of 5 pictures, " + all + " of " + all);
 }
 
 TEST_F(MoveDirThreadTest, AnEmptyTableMakesNothing) {
@@ -295,6 +303,56 @@ TEST_F(MoveDirThreadTest, AStopBeforeAnyStepLeavesNothingMade) {
     if (HasFailure()) FAIL() << "stop at operation " << k;
   }
   ExpectSourcesUnchanged();
+}
+
+// STOP a second into the copy of a large video: the copy is cancelled between two of its pieces,
+// so that the run ends at once rather than after the whole file, and takes back what it made.
+// Meanwhile the count line moved within the file. The video is a hole but for its last byte, and
+// the run is stopped long before its copy would take the room of one.
+TEST_F(MoveDirThreadTest, AStopInsideALargeFileEndsTheRunWithinASecond) {
+  constexpr uint64_t kLength = uint64_t{6} << 30;
+  std::string category = NewCategory("a00000");
+  MakeFolders(dir_ / "src\\video");
+  AlbumEntry album;
+  album.title = "video";
+  album.sourceFolder = (dir_ / "src\\video\\").c_str();
+  PictureEntry video;
+  video.sourcePath = (dir_ / "src\\video\\MOV_0001.MP4").c_str();
+  video.fileName = "MOV_0001.MP4";
+  album.pictures.Add(video);
+  {
+    auto file = platform::env().OpenFile(video.sourcePath.Text(), platform::OpenMode::kCreate);
+    ASSERT_TRUE(file && file->Seek(kLength - 1) && file->Write("x", 1) && file->Close());
+  }
+  MoveDirThread worker;
+  worker.albums.Add(album);
+  worker.categoryPath = category.c_str();
+  worker.pictureBytes = kLength;
+  worker.countTexts = {QV_String(), QV_String("%s of %s%s"), QV_String(", %s of %s"), {}, {}};
+  auto window = Window(&worker);
+  worker.SetProgressDialog(window.get());
+
+  ASSERT_TRUE(worker.StartThread());
+  std::set<std::string> lines;  // the count lines seen while the video is copied
+  auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+    std::string line = window->Message().TextOrEmpty();
+    if (line.starts_with("0 of 1, ")) lines.insert(line);
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  window->OnStop();
+  auto stopped = std::chrono::steady_clock::now();
+  while (!window->IsFinished() &&
+         std::chrono::steady_clock::now() - stopped < std::chrono::seconds(60)) {
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  auto took = std::chrono::steady_clock::now() - stopped;
+  worker.StopAndWait();
+
+  EXPECT_EQ(worker.result, MoveDirThread::kStopped);
+  EXPECT_LT(took, milliseconds(1000));
+  EXPECT_GE(lines.size(), 2u) << ::testing::PrintToString(lines);
+  ExpectNothingMadeLeft(category);
 }
 
 TEST_F(MoveDirThreadTest, AStopAfterTheLastAlbumFolderStillTakesEverythingBack) {

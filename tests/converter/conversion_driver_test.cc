@@ -233,12 +233,13 @@ class PictureTrouble : public platform::EnvWrapper {
         reason_(reason),
         tries_(tries),
         scope_(*this) {}
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                  const platform::CopyProgress& progress) override {
     if (from == picture_ && (tries_ == 0 || copies < tries_)) {
       ++copies;
       return false;
     }
-    return target().CopyFileTo(from, to, failIfExists);
+    return target().CopyFileTo(from, to, failIfExists, progress);
   }
   std::unique_ptr<platform::File> OpenFile(const std::string& path,
                                            platform::OpenMode mode) override {
@@ -411,9 +412,10 @@ TEST_F(ConversionDriverTest, TheNewCategoryTakesNoListedNumber) {
 class CopyWaitsForStop : public platform::EnvWrapper {
  public:
   CopyWaitsForStop() : EnvWrapper(platform::env()), scope_(*this) {}
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                  const platform::CopyProgress& progress) override {
     while (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return target().CopyFileTo(from, to, failIfExists);
+    return target().CopyFileTo(from, to, failIfExists, progress);
   }
   std::atomic<bool> stopped{false};
 
@@ -485,9 +487,10 @@ class RecordingAppData : public platform::EnvWrapper {
       return target().SpecialFolderPath(which);
     return folder_;
   }
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                  const platform::CopyProgress& progress) override {
     recordDuringCopy = Exists(RecordPath()) ? ReadFileBytes(RecordPath()) : "";
-    return target().CopyFileTo(from, to, failIfExists);
+    return target().CopyFileTo(from, to, failIfExists, progress);
   }
   std::string RecordPath() const { return folder_ + "\\Kaltor\\Melvato\\category.log"; }
 

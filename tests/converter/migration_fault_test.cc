@@ -379,8 +379,9 @@ class UnreadablePicture : public platform::EnvWrapper {
  public:
   explicit UnreadablePicture(std::string picture)
       : EnvWrapper(platform::env()), picture_(std::move(picture)), scope_(*this) {}
-  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists) override {
-    if (from != picture_) return target().CopyFileTo(from, to, failIfExists);
+  bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
+                  const platform::CopyProgress& progress) override {
+    if (from != picture_) return target().CopyFileTo(from, to, failIfExists, progress);
     copyFailed_ = true;
     return false;
   }

@@ -155,7 +155,7 @@ TEST_F(MigrationReportTest, APictureOfSeveralRecordsIsOnePicture) {
   std::string upper = platform::env().ToUpper(p);
   StartGives(Completed,
              "2," + p + "\tsea\r\n2," + q + "\tsame\r\n2," + p + "\tsea\r\n" +  // the box
-                 "2," + upper + "\tlake\r\n2," + q + "\tsame\r\n",             // its copy
+                 "2," + upper + "\tlake\r\n2," + q + "\tsame\r\n",              // its copy
              {{box, run_account::BoxState::kExtracted, 3, {}},
               {copy, run_account::BoxState::kExtracted, 2, {}}});
 

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/scratch_folder.h"
 
@@ -74,6 +77,50 @@ TEST(EnvFiles, CopyKeepsBytesAndHonoursFailIfExists) {
   ASSERT_TRUE(env().CopyFileTo(dir / "from", dir / "to", false));
   EXPECT_EQ(testing_support::ReadFileBytes(dir / "to"), std::string("a\0b", 3));
   EXPECT_FALSE(env().CopyFileTo(dir / "missing", dir / "other", false));
+}
+
+// A copy told of its progress, for a picture and for a file large enough to go in pieces of the
+// seam's own: it reports how far it has come up to the whole length, keeps the system's copy's
+// read-only attribute, and a cancel at any report leaves no copy and no other file touched.
+TEST(EnvFiles, ACopyReportsItsProgressAndACancelLeavesNoCopy) {
+  ScratchFolder dir;
+  for (size_t length : {size_t{3000}, (size_t{64} << 20) + 1}) {
+    SCOPED_TRACE(length);
+    std::string from = dir / ("from" + std::to_string(length));
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; i += 4093) bytes[i] = static_cast<char>(i / 4093);
+    WriteFileBytes(from, bytes);
+    testing_support::SetReadOnly(from, true);
+
+    std::vector<std::pair<uint64_t, uint64_t>> reports;
+    std::string to = dir / ("to" + std::to_string(length));
+    ASSERT_TRUE(env().CopyFileTo(from, to, true, [&](uint64_t copied, uint64_t all) {
+      reports.emplace_back(copied, all);
+      return true;
+    }));
+    EXPECT_EQ(testing_support::ReadFileBytes(to), bytes);
+    EXPECT_TRUE(env().GetAttributes(to)->readOnly);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), std::make_pair(uint64_t{length}, uint64_t{length}));
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    if (length > (size_t{1} << 20)) {
+      EXPECT_GT(reports.size(), 10u) << "reported within the file";
+    }
+
+    for (bool atTheEnd : {false, true}) {
+      std::string cancelled = dir / ("cancelled" + std::to_string(length));
+      EXPECT_FALSE(env().CopyFileTo(from, cancelled, true, [&](uint64_t copied, uint64_t all) {
+        return atTheEnd && copied < all;
+      })) << atTheEnd;
+      EXPECT_FALSE(env().GetAttributes(cancelled)) << atTheEnd;
+    }
+    // A name that is taken stays as it was.
+    WriteFileBytes(dir / "taken", "mine");
+    EXPECT_FALSE(
+        env().CopyFileTo(from, dir / "taken", true, [](uint64_t, uint64_t) { return true; }));
+    EXPECT_EQ(testing_support::ReadFileBytes(dir / "taken"), "mine");
+    EXPECT_EQ(testing_support::ReadFileBytes(from), bytes);
+  }
 }
 
 TEST(EnvFiles, ShiftJisNamesWithTrailBackslashRoundTrip) {

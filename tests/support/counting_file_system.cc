@@ -165,8 +165,8 @@ bool CountingFileSystem::RemoveFile(const std::string& path) {
 }
 
 bool CountingFileSystem::CopyFileTo(const std::string& from, const std::string& to,
-                                    bool failIfExists) {
-  return !Fails(Op::kCopy, to) && target().CopyFileTo(from, to, failIfExists);
+                                    bool failIfExists, const platform::CopyProgress& progress) {
+  return !Fails(Op::kCopy, to) && target().CopyFileTo(from, to, failIfExists, progress);
 }
 
 bool CountingFileSystem::RenameFile(const std::string& from, const std::string& to) {

@@ -18,12 +18,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "include/carried_comment.h"
 #include "platform/env.h"
@@ -114,6 +116,69 @@ void Layout(const std::string& dir, const Collection& c) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The numbers a text holds in a template's holes ("約 %s 時間 %s 分" in "残り 約 1 時間 5 分"), at
+// the template's first place in the text; none when the text does not hold it.
+std::optional<std::vector<double>> Holes(const std::string& text, const std::string& pattern) {
+  std::vector<std::string> pieces;
+  for (size_t from = 0;;) {
+    size_t hole = pattern.find("%s", from);
+    pieces.push_back(pattern.substr(from, hole - from));
+    if (hole == std::string::npos) break;
+    from = hole + 2;
+  }
+  if (pieces.size() < 2) return std::nullopt;
+  for (size_t at = text.find(pieces[0]); at != std::string::npos;
+       at = text.find(pieces[0], at + 1)) {
+    std::vector<double> numbers;
+    for (size_t from = at + pieces[0].size(); numbers.size() + 1 < pieces.size();) {
+      size_t end = std::min(text.find_first_not_of("0123456789,", from), text.size());
+      const std::string& after = pieces[numbers.size() + 1];
+      if (end == from || text.compare(end, after.size(), after) != 0) break;
+      std::string digits = text.substr(from, end - from);
+      std::erase(digits, ',');
+      numbers.push_back(std::stod(digits));
+      from = end + after.size();
+    }
+    if (numbers.size() + 1 == pieces.size()) return numbers;
+  }
+  return std::nullopt;
+}
+
+// The seconds a duration in the settings' words stands for ("約 2 分" is 120); none when the text
+// holds none. "A few seconds" stands for under five.
+std::optional<double> SaidSeconds(const std::string& text, const std::string& settings) {
+  auto words = [&](const char* key) -> std::string {
+    return QV::ReadIniString("DIALOG", key, settings.c_str()).TextOrEmpty();
+  };
+  std::string few = words("DURATION_FEWSECONDS");
+  if (!few.empty() && text.find(few) != std::string::npos) return 5;
+  if (auto n = Holes(text, words("DURATION_HOURS"))) return (*n)[0] * 3600 + (*n)[1] * 60;
+  if (auto n = Holes(text, words("DURATION_MINUTES"))) return (*n)[0] * 60;
+  if (auto n = Holes(text, words("DURATION_SECONDS"))) return (*n)[0];
+  return std::nullopt;
+}
+
+// What the run said of its time against the time it took: the plan's figure, and each time left
+// the progress window showed with the time that was truly left then.
+void PrintFigures(const testing_support::ProgramDriver& driver, const std::string& settings) {
+  const std::vector<testing_support::SeenWindow>& seen = driver.Seen();
+  for (size_t i = 0; i + 1 < seen.size(); ++i) {
+    if (seen[i + 1].kind != testing_support::WindowKind::kConversionProgress) continue;
+    Clock::time_point start = seen[i + 1].shownAt;
+    Clock::time_point end = i + 2 < seen.size() ? seen[i + 2].shownAt : Clock::now();
+    std::optional<double> plan = SaidSeconds(seen[i].text, settings);
+    std::printf("  plan %.0f s for a conversion of %.2f s\n", plan.value_or(-1),
+                Seconds(end - start));
+    const testing_support::SeenWindow& progress = seen[i + 1];
+    for (size_t line = 0; line < progress.messageLines.size(); ++line) {
+      if (auto left = SaidSeconds(progress.messageLines[line], settings)) {
+        std::printf("  time left %.0f s with %.2f s to go\n", *left,
+                    Seconds(end - progress.messageLinesSeenAt[line]));
+      }
+    }
+  }
+}
+
 // One run of the program with its windows answered as a user who goes ahead would; its time less
 // the time its windows waited, or none when it did not end as `ends` says.
 std::optional<double> RunProgram(const std::string& dir, const char* label, const char* sequence,
@@ -146,6 +211,7 @@ std::optional<double> RunProgram(const std::string& dir, const char* label, cons
   }
   std::printf("  %.3f s end, %.3f s waiting for answers\n", Seconds(run),
               Seconds(driver.WaitingTime()));
+  PrintFigures(driver, dir + "program\\Env\\DataConv\\DataConv.ini");
   std::printf("peak memory %.1f MB\n", static_cast<double>(driver.PeakMemory()) / (1 << 20));
   return Seconds(run - driver.WaitingTime());
 }

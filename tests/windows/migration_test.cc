@@ -308,7 +308,7 @@ class MigrationTest : public ::testing::Test {
                   const char* comments, const std::string& size) const {
     const std::string folder = data_.substr(0, data_.size() - 1);
     const std::string drive = data_.substr(0, 2);
-    const std::string time = Show(QV::FormatTemplate(Setting("DIALOG", "DURATION_SECONDS"), "5"));
+    const std::string time = Show(Setting("DIALOG", "DURATION_FEWSECONDS"));
     const std::string expected = Show(QV::FormatTemplate(
         Setting("MESSAGE", "CONFIRMPLAN"), {boxes, pictures, size.c_str(), comments, folder.c_str(),
                                             drive.c_str(), "\x01", time.c_str()}));
@@ -1302,8 +1302,9 @@ TEST_F(MigrationTest, AProfileFolderOutsideTheCodePageIsUsedAsItIs) {
   RemoveTree(appData_ + "\\Albrix\\");
 }
 
-// The pictures of a count line built from the settings' template "写真 %s / %s 枚　%s": the
-// number done, the number in all and what follows; none when the line is not of that form.
+// The pictures of a count line built from the settings' template "写真 %s / %s 枚%s": the
+// number done, the number in all and what follows (the size, then the time left); none when the
+// line is not of that form.
 struct CountLine {
   std::string done, all, left;
 };
@@ -1346,6 +1347,8 @@ TEST_F(MigrationTest, TheProgressWindowCountsThePicturesAndTellsTheTimeLeft) {
   const std::string pattern = Show(Setting("DIALOG", "MAINCOPY_PROGRESSCOUNT"));
   const std::string remaining = Show(Setting("DIALOG", "MAINCOPY_PROGRESSREMAINING"));
   const std::string leftPrefix = remaining.substr(0, remaining.find("%s"));
+  const std::string size = Show(Setting("DIALOG", "MAINCOPY_PROGRESSSIZE"));
+  const std::string sizePrefix = size.substr(0, size.find("%s"));
   std::vector<CountLine> counts;
   for (const auto& seen : driver.Seen()) {
     if (seen.kind != WindowKind::kConversionProgress) continue;
@@ -1365,12 +1368,13 @@ TEST_F(MigrationTest, TheProgressWindowCountsThePicturesAndTellsTheTimeLeft) {
   for (size_t i = 0; i < counts.size(); ++i) {
     EXPECT_EQ(value(counts[i].all), all);
     if (i > 0) EXPECT_GE(value(counts[i].done), value(counts[i - 1].done));
-    if (counts[i].left.rfind(leftPrefix, 0) == 0 && counts[i].left.size() > leftPrefix.size()) {
-      leftSeen = true;
-    }
+    EXPECT_EQ(counts[i].left.rfind(sizePrefix, 0), 0u) << "the size first: " << counts[i].left;
+    size_t at = counts[i].left.find(leftPrefix);
+    if (at != std::string::npos && counts[i].left.size() > at + leftPrefix.size()) leftSeen = true;
   }
   EXPECT_TRUE(leftSeen) << "no time left was shown";
-  EXPECT_TRUE(counts.front().left.empty()) << "no estimate in the first seconds";
+  EXPECT_EQ(counts.front().left.find(leftPrefix), std::string::npos)
+      << "no estimate in the first seconds";
 }
 
 }  // namespace

@@ -209,6 +209,7 @@ void ProgramDriver::Visit(HWND window) {
     if (seen_.back().kind == WindowKind::kConversionProgress) {
       seen_.back().firstText = seen_.back().text;
       seen_.back().messageLines.push_back(seen_.back().text);
+      seen_.back().messageLinesSeenAt.push_back(now);
       seen_.back().stopEnabledAtFirst = IsWindowEnabled(GetDlgItem(window, kStopButtonId)) != FALSE;
       Picture(window, seen_.back(), "-first");
     }
@@ -220,6 +221,7 @@ void ProgramDriver::Visit(HWND window) {
     std::string line = TextOf(GetDlgItem(window, kMessageLineId));
     if (seen.messageLines.empty() || seen.messageLines.back() != line) {
       seen.messageLines.push_back(line);
+      seen.messageLinesSeenAt.push_back(now);
     }
     if (now - firstSeen_[window] >= kLaterPictureAfter && laterPictured_.insert(window).second) {
       Picture(window, seen, "-later");
@@ -233,6 +235,7 @@ void ProgramDriver::Visit(HWND window) {
     again.firstText = seen.firstText;
     again.stopEnabledAtFirst = seen.stopEnabledAtFirst;
     again.messageLines = seen.messageLines;
+    again.messageLinesSeenAt = seen.messageLinesSeenAt;
     if (again.kind == seen.kind) seen = again;
     Picture(window, seen);
   }

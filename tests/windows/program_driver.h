@@ -40,8 +40,9 @@ struct SeenWindow {
   std::string firstText;
   bool stopEnabledAtFirst = false;
   // Every text the conversion progress window's message line showed while the driver looked,
-  // each once, in order.
+  // each once, in order, and when the driver first saw each.
   std::vector<std::string> messageLines;
+  std::vector<std::chrono::steady_clock::time_point> messageLinesSeenAt;
 };
 
 class ProgramDriver {
