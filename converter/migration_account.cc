@@ -35,14 +35,6 @@ std::optional<uint64_t> MigrationAccount::PhotoBoxCount() const {
   return boxes_->size();
 }
 
-std::vector<std::string> MigrationAccount::PhotoBoxes() const {
-  std::vector<std::string> paths;
-  if (boxes_) {
-    for (const run_account::Box& box : *boxes_) paths.push_back(box.path);
-  }
-  return paths;
-}
-
 std::string MigrationAccount::LeaveOut(const std::vector<bool>& lines, std::string_view listText) {
   std::string kept;
   list_file::LineReader reader(listText);

@@ -49,8 +49,6 @@ class MigrationAccount {
   QV_String UnreadablePhotoBox() const;
   // The number of confirmed photo boxes; none without the extraction's account.
   std::optional<uint64_t> PhotoBoxCount() const;
-  // The confirmed photo-box files, in processing order; none without the extraction's account.
-  std::vector<std::string> PhotoBoxes() const;
   // Leaves out of the run the list lines marked (one mark per line, in order: pictures migrated
   // before), which the account then counts per photo box; answers the list file's text without
   // them.
