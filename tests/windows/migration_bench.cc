@@ -222,6 +222,9 @@ int Migrate(const std::string& dir) {
   QV::QV_String title = QV::ReadIniString("SYSTEM", "DSTCATEGORYTITLE",
                                           (dir + "program\\Env\\DataConv\\DataConv.ini").c_str());
   testing_support::LayDestination(appData, dir + "data\\", title.TextOrEmpty());
+  // Every round is a first migration: the record of migrations would otherwise hold the pictures
+  // of every earlier round and collection laid in this prefix, to be read and written again.
+  platform::env().RemoveFile(appData + "\\Kaltor\\Melvato\\migrations.log");
   std::optional<double> seconds = RunProgram(
       dir, "migration", "question, list, question, message",
       [&] { return testing_support::Exists(dir + "data\\a00002\\a00000\\DCIM\\100QVIMG"); });
