@@ -104,7 +104,13 @@ class PhotoBoxSearch {
 
   // folder ends with a backslash.
   void Search(const std::string& folder) {
-    if (!FirstVisit(searched_, folder)) return;
+    SearchFolder(folder, platform::env().IdentityOf(folder));
+  }
+
+ private:
+  // A folder without an identity to tell is searched, and so are its sub-folders.
+  void SearchFolder(const std::string& folder, std::optional<platform::FileIdentity> identity) {
+    if (identity && !searched_.insert(*identity).second) return;
     auto entries = platform::env().ListEntries(folder + "*.*");
     if (!entries) return;  // missing or not searchable: nothing to contribute
     for (const platform::DirEntry& entry : *entries) {
@@ -112,15 +118,23 @@ class PhotoBoxSearch {
       std::string path = folder + entry.name;
       if (entry.attributes.folder) {
         // A link may lead back to an ancestor, or to a folder searched under its own name; only
-        // real sub-folders are searched, so the search ends.
-        if (!entry.attributes.link) Search(path + "\\");
+        // real sub-folders are searched, so the search ends. Being no link, a sub-folder is on
+        // its parent's volume.
+        if (!entry.attributes.link) SearchFolder(path + "\\", OnVolumeOf(identity, path));
         continue;
       }
       if (IsPhotoBoxFile(path) && listed_.insert(path).second) files_.push_back(path);
     }
   }
 
- private:
+  static std::optional<platform::FileIdentity> OnVolumeOf(
+      const std::optional<platform::FileIdentity>& parent, const std::string& path) {
+    if (!parent) return std::nullopt;
+    std::optional<uint64_t> index = platform::env().IndexOf(path);
+    if (!index) return std::nullopt;
+    return platform::FileIdentity{parent->volume, *index};
+  }
+
   std::vector<std::string>& files_;
   std::unordered_set<std::string> listed_;
   FolderIdentities searched_;

@@ -265,6 +265,11 @@ class Env {
   // The identity of the file or folder the path leads to, links followed; none when it cannot
   // be opened to ask.
   virtual std::optional<FileIdentity> IdentityOf(const std::string& path) = 0;
+  // The index of the file or folder the path leads to on its volume, without asking the volume
+  // for its own identity; none when it cannot be opened to ask. A sub-folder that is no link is on
+  // its parent's volume, so that its identity is the parent's volume with this index: a search of
+  // thousands of folders need not ask each one's volume, a trip to the volume's driver under Wine.
+  virtual std::optional<uint64_t> IndexOf(const std::string& path) = 0;
 };
 
 // Forwards every operation to another instance; tests derive from it and override a few.
@@ -357,6 +362,9 @@ class EnvWrapper : public Env {
   }
   std::optional<FileIdentity> IdentityOf(const std::string& path) override {
     return target_.IdentityOf(path);
+  }
+  std::optional<uint64_t> IndexOf(const std::string& path) override {
+    return target_.IndexOf(path);
   }
 
  protected:

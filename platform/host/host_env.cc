@@ -721,6 +721,12 @@ class HostEnv : public Env {
     if (::stat(host::ToHostPath(path).c_str(), &st) != 0) return std::nullopt;
     return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   }
+
+  std::optional<uint64_t> IndexOf(const std::string& path) override {
+    struct stat st;
+    if (::stat(host::ToHostPath(path).c_str(), &st) != 0) return std::nullopt;
+    return static_cast<uint64_t>(st.st_ino);
+  }
 };
 
 }  // namespace

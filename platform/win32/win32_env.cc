@@ -7,11 +7,14 @@
 #include <knownfolders.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/env.h"
 #include "platform/win32/win32_attributes.h"
@@ -148,7 +151,39 @@ class Win32MappedFile : public MappedFile {
   bool writable_;
 };
 
-// Maps the whole of an open file, at least minimumSize bytes; closes the file on failure.
+// The contents of a small file opened for reading, read whole rather than mapped: a mapping
+// costs a handle, a view and their undoing, each a trip to Wine's file server, where reading a
+// few pages costs one. The file stays open, as under a mapping, so that no one writes it meanwhile.
+class Win32ReadContents : public MappedFile {
+ public:
+  Win32ReadContents(HANDLE file, std::vector<unsigned char> contents)
+      : file_(file), contents_(std::move(contents)) {}
+  ~Win32ReadContents() override { CloseHandle(file_); }
+  const unsigned char* data() const override { return contents_.data(); }
+  unsigned char* writableData() override { return nullptr; }
+  uint64_t size() const override { return contents_.size(); }
+  bool Flush() override { return true; }  // nothing to write
+
+ private:
+  HANDLE file_;
+  std::vector<unsigned char> contents_;
+};
+
+constexpr uint64_t kLargestFileRead = 1 << 20;
+
+// The whole of a file of that size read into memory; closes the file on failure.
+std::unique_ptr<MappedFile> ReadOpenFile(HANDLE file, uint64_t size) {
+  std::vector<unsigned char> contents(static_cast<size_t>(size));
+  DWORD read = 0;
+  if (!ReadFile(file, contents.data(), static_cast<DWORD>(size), &read, nullptr) || read != size) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  return std::make_unique<Win32ReadContents>(file, std::move(contents));
+}
+
+// Maps the whole of an open file, at least minimumSize bytes; closes the file on failure. A small
+// file to be read only is read instead.
 std::unique_ptr<MappedFile> MapOpenFile(HANDLE file, bool writable, uint64_t minimumSize) {
   LARGE_INTEGER fileSize;
   if (!GetFileSizeEx(file, &fileSize)) {
@@ -157,6 +192,8 @@ std::unique_ptr<MappedFile> MapOpenFile(HANDLE file, bool writable, uint64_t min
   }
   uint64_t size = static_cast<uint64_t>(fileSize.QuadPart);
   if (size < minimumSize) size = minimumSize;
+  // An empty file cannot be mapped, and is not read either.
+  if (!writable && size > 0 && size <= kLargestFileRead) return ReadOpenFile(file, size);
   HANDLE mapping =
       size == 0
           ? nullptr
@@ -716,13 +753,7 @@ class Win32Env : public Env {
   }
 
   std::optional<FileIdentity> IdentityOf(const std::string& path) override {
-    std::wstring wide = SystemPathOf(path);
-    if (wide.empty()) return std::nullopt;
-    // Asking for no access opens a file that another program holds, and the backup flag opens a
-    // folder; a junction on the way is followed.
-    HANDLE handle =
-        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = OpenToAsk(path);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info;
     bool known = GetFileInformationByHandle(handle, &info) != FALSE;
@@ -730,6 +761,30 @@ class Win32Env : public Env {
     if (!known) return std::nullopt;
     return FileIdentity{info.dwVolumeSerialNumber,
                         (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  }
+
+  // The index the query above answers (it reads it from the same information class), without
+  // the volume's name and serial number that it asks the volume for as well.
+  std::optional<uint64_t> IndexOf(const std::string& path) override {
+    HANDLE handle = OpenToAsk(path);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    IO_STATUS_BLOCK status;
+    FILE_INTERNAL_INFORMATION info;
+    NTSTATUS result =
+        NtQueryInformationFile(handle, &status, &info, sizeof info, FileInternalInformation);
+    CloseHandle(handle);
+    if (result < 0) return std::nullopt;
+    return static_cast<uint64_t>(info.IndexNumber.QuadPart);
+  }
+
+ private:
+  // Asking for no access opens a file that another program holds, and the backup flag opens a
+  // folder; a junction on the way is followed.
+  HANDLE OpenToAsk(const std::string& path) {
+    std::wstring wide = SystemPathOf(path);
+    if (wide.empty()) return INVALID_HANDLE_VALUE;
+    return CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   }
 };
 

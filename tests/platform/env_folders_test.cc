@@ -59,9 +59,14 @@ TEST(EnvFolders, APathsIdentityIsItsFilesWhateverThePath) {
   EXPECT_EQ(env().IdentityOf(dir / "a\\p.jpg"), env().IdentityOf(dir / "a\\p.jpg"));
   EXPECT_NE(env().IdentityOf(dir / "a\\p.jpg"), env().IdentityOf(dir / "a\\q.jpg"));
   EXPECT_FALSE(env().IdentityOf(dir / "gone"));
+  // The index alone is the identity's, whichever path leads to the file.
+  EXPECT_EQ(env().IndexOf(dir / "a\\sub"), env().IdentityOf(dir / "a\\sub")->index);
+  EXPECT_EQ(env().IndexOf(dir / "a\\p.jpg"), env().IdentityOf(dir / "a\\p.jpg")->index);
+  EXPECT_FALSE(env().IndexOf(dir / "gone"));
   if (testing_support::MakeFolderLink(dir / "link", dir / "a")) {
     EXPECT_EQ(env().IdentityOf(dir / "link"), folder);
     EXPECT_EQ(env().IdentityOf(dir / "link\\sub"), env().IdentityOf(dir / "a\\sub"));
+    EXPECT_EQ(env().IndexOf(dir / "link\\sub"), env().IndexOf(dir / "a\\sub"));
     testing_support::RemoveFolderLink(dir / "link");
   }
 }
