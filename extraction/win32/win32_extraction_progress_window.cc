@@ -36,16 +36,20 @@ bool Win32ExtractionProgressWindow::Create() {
 
 void Win32ExtractionProgressWindow::SetStepCount(int count) { label_.SetStepCount(count); }
 
+// Only what changed is set: with thousands of photo-box files the bar moves every few of them,
+// and under Wine each look-up of a control and each redraw is a trip to its window server.
 void Win32ExtractionProgressWindow::Step() {
   ProcessPendingMessages();
   if (window() == nullptr) return;
   const int position = label_.PositionAfterSteps(++stepsDone_);
-  SendDlgItemMessageA(window(), IDC_EXTRACTION_PROGRESS, PBM_SETPOS, position, 0);
+  if (position == shownPosition_) return;
+  shownPosition_ = position;
+  SendMessageA(bar_, PBM_SETPOS, position, 0);
   const std::string text = label_.TextAt(position);
-  char shown[32] = "";
-  GetDlgItemTextA(window(), IDC_PROGRESS_PERCENT, shown, sizeof shown);
   // Setting the same text again would only make the label flicker.
-  if (text != shown) SetDlgItemTextA(window(), IDC_PROGRESS_PERCENT, text.c_str());
+  if (text == shownText_) return;
+  shownText_ = text;
+  SetWindowTextA(percent_, text.c_str());
 }
 
 bool Win32ExtractionProgressWindow::IsCancelled() {
@@ -56,9 +60,14 @@ bool Win32ExtractionProgressWindow::IsCancelled() {
 }
 
 BOOL Win32ExtractionProgressWindow::OnInitDialog() {
-  SendDlgItemMessageA(window(), IDC_EXTRACTION_PROGRESS, PBM_SETRANGE32, label_.lower(),
-                      label_.upper());
-  SendDlgItemMessageA(window(), IDC_EXTRACTION_PROGRESS, PBM_SETPOS, label_.lower(), 0);
+  bar_ = GetDlgItem(window(), IDC_EXTRACTION_PROGRESS);
+  percent_ = GetDlgItem(window(), IDC_PROGRESS_PERCENT);
+  char shown[32] = "";
+  GetWindowTextA(percent_, shown, sizeof shown);
+  shownText_ = shown;
+  shownPosition_ = label_.lower();
+  SendMessageA(bar_, PBM_SETRANGE32, label_.lower(), label_.upper());
+  SendMessageA(bar_, PBM_SETPOS, label_.lower(), 0);
   SetWindowTextA(window(), LoadLibraryString(titleId_).c_str());
   // As the list dialog before it, in front of whatever program is in front.
   SetForegroundWindow(window());

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "extraction/extraction_windows.h"
 #include "extraction/progress_label.h"
 #include "extraction/win32/dialog_window.h"
@@ -35,6 +37,10 @@ class Win32ExtractionProgressWindow : public ExtractionProgressWindow, private D
   const UINT titleId_;
   ProgressLabel label_;
   int stepsDone_ = 0;
+  HWND bar_ = nullptr;
+  HWND percent_ = nullptr;
+  int shownPosition_ = 0;  // the bar's
+  std::string shownText_;  // the percentage label's
   bool cancelled_ = false;
   HWND disabledOwner_ = nullptr;  // the owner this window disabled, to enable again
 };
