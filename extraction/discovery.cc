@@ -99,8 +99,8 @@ bool IsPhotoBoxFile(const std::string& path) {
 // every file listed.
 class PhotoBoxSearch {
  public:
-  explicit PhotoBoxSearch(std::vector<std::string>& files)
-      : files_(files), listed_(files.begin(), files.end()) {}
+  PhotoBoxSearch(std::vector<std::string>& files, FolderListings& listings)
+      : files_(files), listings_(listings), listed_(files.begin(), files.end()) {}
 
   // folder ends with a backslash.
   void Search(const std::string& folder) {
@@ -113,6 +113,7 @@ class PhotoBoxSearch {
     if (identity && !searched_.insert(*identity).second) return;
     auto entries = platform::env().ListEntries(folder + "*.*");
     if (!entries) return;  // missing or not searchable: nothing to contribute
+    bool holdsPhotoBoxes = false;
     for (const platform::DirEntry& entry : *entries) {
       if (entry.name == "." || entry.name == "..") continue;
       std::string path = folder + entry.name;
@@ -123,8 +124,13 @@ class PhotoBoxSearch {
         if (!entry.attributes.link) SearchFolder(path + "\\", OnVolumeOf(identity, path));
         continue;
       }
-      if (IsPhotoBoxFile(path) && listed_.insert(path).second) files_.push_back(path);
+      if (IsPhotoBoxFile(path) && listed_.insert(path).second) {
+        files_.push_back(path);
+        holdsPhotoBoxes = true;
+      }
     }
+    // Their pictures lie mostly beside them: the extraction need not list the folder again.
+    if (holdsPhotoBoxes) listings_.Keep(folder, *entries);
   }
 
   static std::optional<platform::FileIdentity> OnVolumeOf(
@@ -136,6 +142,7 @@ class PhotoBoxSearch {
   }
 
   std::vector<std::string>& files_;
+  FolderListings& listings_;
   std::unordered_set<std::string> listed_;
   FolderIdentities searched_;
 };
@@ -183,7 +190,7 @@ void ExtractionContext::FindPhotoBoxes() {
       if (auto folder = FolderValue(*paths, name)) folders.Add(*folder);  // as the list's
     }
   }
-  PhotoBoxSearch search(photoBoxFiles);
+  PhotoBoxSearch search(photoBoxFiles, listings);
   for (const std::string& folder : photoBoxFolders) {
     if (GetPathKind(folder) == PathKind::Folder) {
       search.Search(folder);
@@ -196,7 +203,7 @@ void ExtractionContext::FindPhotoBoxes() {
 void ExtractionContext::SearchFolder(const std::string& folder) {
   std::string base = folder;
   AppendSeparator(base);
-  PhotoBoxSearch(photoBoxFiles).Search(base);
+  PhotoBoxSearch(photoBoxFiles, listings).Search(base);
 }
 
 }  // namespace extraction
