@@ -182,6 +182,17 @@ std::unique_ptr<MappedFile> ReadOpenFile(HANDLE file, uint64_t size) {
   return std::make_unique<Win32ReadContents>(file, std::move(contents));
 }
 
+// The system's own query of a file's information classes, looked up where every process has it
+// rather than imported: the library's imports stay the documented system libraries.
+using QueryInformationFileFunction = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                                      FILE_INFORMATION_CLASS);
+QueryInformationFileFunction QueryInformationFile() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (ntdll == nullptr) return nullptr;
+  return reinterpret_cast<QueryInformationFileFunction>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationFile")));
+}
+
 // Maps the whole of an open file, at least minimumSize bytes; closes the file on failure. A small
 // file to be read only is read instead.
 std::unique_ptr<MappedFile> MapOpenFile(HANDLE file, bool writable, uint64_t minimumSize) {
@@ -770,8 +781,9 @@ class Win32Env : public Env {
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     IO_STATUS_BLOCK status;
     FILE_INTERNAL_INFORMATION info;
+    static const auto query = QueryInformationFile();
     NTSTATUS result =
-        NtQueryInformationFile(handle, &status, &info, sizeof info, FileInternalInformation);
+        query == nullptr ? -1 : query(handle, &status, &info, sizeof info, FileInternalInformation);
     CloseHandle(handle);
     if (result < 0) return std::nullopt;
     return static_cast<uint64_t>(info.IndexNumber.QuadPart);
