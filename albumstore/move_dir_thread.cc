@@ -16,6 +16,7 @@
 #include "albumstore/comment_sharing.h"
 #include "albumstore/copy_failure.h"
 #include "albumstore/file_archive.h"
+#include "albumstore/picture_copies.h"
 #include "albumstore/store_archive.h"
 #include "platform/env.h"
 #include "runtime/dlg_progress.h"
@@ -42,21 +43,17 @@ constexpr const char* kAlbumSubFolders[] = {"\\DCIM", "\\DCIM\\100QVIMG", "\\src
 // filled, since their number is known: growing step by step would copy a list of a million
 // entries a thousand times.
 constexpr int32_t kCommentJobsStep = 1000;
-constexpr int32_t kCopyJobsStep = 200;
 constexpr int32_t kMadeListStep = 1000;
 
-// Two texts: (comment, comment file) or (source picture, copy); a comment's picture.
+// A comment file to write: the comment, the file, and the source picture whose comment it is.
 struct Job {
   QV_String from;
   QV_String to;
-  QV_String picture;  // the source picture whose comment it is; absent for a copy
+  QV_String picture;
 };
 
-// A picture held by another program (a virus scanner, a sync client) is tried again for about
-// five seconds before it is left out.
-constexpr int kInUseTries = 6;
-constexpr std::chrono::milliseconds kInUseWait{1000};
-constexpr std::chrono::milliseconds kStopCheckInterval{100};
+// How often the run looks for a STOP and moves the count line while a copy is being made.
+constexpr std::chrono::milliseconds kCopyCheckInterval{100};
 
 // "a00000", "ID00001", ...: at least five digits, more when the number needs them.
 std::string Numbered(const char* prefix, int32_t index) {
@@ -271,66 +268,49 @@ class ConversionRun {
                      [&](QV::ARCBase& archive) { QV::WriteAlbumFile(archive, title); });
   }
 
+  // The copies are made a few at once and accounted for one by one in the list's order, as
+  // they would be one after the other. While the next one is being made, the count line moves
+  // with its bytes and a STOP ends every copy at its next piece.
   void CopyPictures() {
-    QV_Array<Job> copies(kCopyJobsStep, kCopyJobsStep);
-    copies.Reserve(PictureCount());
+    std::vector<QV::PictureCopy> list;
+    list.reserve(static_cast<size_t>(PictureCount()));
     for (int32_t i = 0; i < albums_.Count(); ++i) {
       QV_String folder = Join(root_, AlbumFolderName(i), "\\");
       folder.Append(kPictureFolder);
       for (const PictureEntry& picture : albums_[i].pictures) {
-        copies.Add({picture.sourcePath, QV_String::Concat(folder, picture.fileName)});
+        list.push_back({picture.sourcePath.TextOrEmpty(),
+                        QV_String::Concat(folder, picture.fileName).TextOrEmpty()});
       }
     }
-    // Between the pieces of a copy: the count moves within a large picture, and a STOP is heard
-    // in the middle of it.
-    uint64_t copying = 0;
-    platform::CopyProgress progress = [&](uint64_t copied, uint64_t) {
-      copying = copied;
-      countLine_->Show(picturesCopied_, {done_.bytes + copied, done_.files});
-      return !StopRequested();
-    };
-    for (const Job& copy : copies) {
-      if (StopRequested()) return;
-      copying = 0;
-      if (std::optional<QV::CopyFailure> failure = CopyOrWait(copy, progress)) {
-        if (stopped_) return;  // stopped within the copy, which left nothing
+    if (StopRequested()) return;
+    QV::PictureCopies copies(list);
+    for (const QV::PictureCopy& copy : list) {
+      std::optional<QV::CopyOutcome> outcome;
+      while (!StopRequested() && !(outcome = copies.Next(kCopyCheckInterval))) {
+        countLine_->Show(picturesCopied_, {done_.bytes + copies.BytesNotHandedBack(), done_.files});
+      }
+      if (stopped_) return KeepForRollBack(copies, list);
+      if (std::optional<QV::CopyFailure>& failure = outcome->failure) {
         if (failure->side != QV::CopySide::kPicture) {
           sourceGone_ = failure->side == QV::CopySide::kSourceGone;
-          return Fail(QV_String(failure->at.c_str()), failure->reason);
+          Fail(QV_String(failure->at.c_str()), failure->reason);
+          return KeepForRollBack(copies, list);
         }
-        LeaveOut(copy.from, failure->reason);
+        LeaveOut(QV_String(copy.from.c_str()), failure->reason);
         done_.bytes += notCopied_.back().bytes;  // nothing of it is left to copy
       } else {
-        madeFiles_.Add(copy.to);
         ++picturesCopied_;
-        done_.bytes += copying;
+        done_.bytes += outcome->bytes;
       }
       ReportStep(MoveDirThread::kFilesPerCopy);
     }
+    KeepForRollBack(copies, list);
   }
 
-  // The copy, tried again while another program holds the picture; the failure, none when the
-  // copy is made whole. A stop ends the wait.
-  std::optional<QV::CopyFailure> CopyOrWait(const Job& copy,
-                                            const platform::CopyProgress& progress) {
-    for (int attempt = 1;; ++attempt) {
-      std::optional<platform::FailureReason> reason = CopyPicture(copy, progress);
-      if (!reason) return std::nullopt;
-      if (stopped_) return QV::CopyFailure{};  // the user's stop, not the copy's trouble
-      QV::CopyFailure failure = QV::ExamineCopyFailure(copy.from.Text(), copy.to.Text(), *reason);
-      bool held = failure.side == QV::CopySide::kPicture &&
-                  failure.reason == platform::FailureReason::kInUse;
-      if (!held || attempt == kInUseTries || !WaitUnlessStopped(kInUseWait)) return failure;
-    }
-  }
-
-  // False when the user stopped the run meanwhile.
-  bool WaitUnlessStopped(std::chrono::milliseconds wait) {
-    for (auto waited = std::chrono::milliseconds{0}; waited < wait; waited += kStopCheckInterval) {
-      if (StopRequested()) return false;
-      std::this_thread::sleep_for(kStopCheckInterval);
-    }
-    return !StopRequested();
+  // Every copy made whole, so that a roll-back takes it away: after a stop or a failure some
+  // were made past the one the run ended at.
+  void KeepForRollBack(QV::PictureCopies& copies, const std::vector<QV::PictureCopy>& list) {
+    for (size_t index : copies.AbortAndWait()) madeFiles_.Add(QV_String(list[index].to.c_str()));
   }
 
   // A picture that cannot be read is left out, and its comment file with it: the run goes on.
@@ -338,35 +318,6 @@ class ConversionRun {
     std::optional<uint64_t> bytes = platform::env().FileLength(picture.Text());
     notCopied_.push_back({picture, reason, bytes.value_or(0)});
     notCopiedPaths_.insert(picture.Text());
-  }
-
-  // The album is new, so a copy's name is almost always free: the copy goes straight to it,
-  // without first looking for a file to remove, which under Wine costs the file server two
-  // requests a picture. Only a name the album already holds (two pictures the file system takes
-  // for one) goes to CopyFileReplace, which removes the earlier copy. The reason of a failure,
-  // none when the copy is made whole.
-  static std::optional<platform::FailureReason> CopyPicture(
-      const Job& copy, const platform::CopyProgress& progress) {
-    platform::Env& env = platform::env();
-    if (env.CopyFileTo(copy.from.Text(), copy.to.Text(), /*failIfExists=*/true, progress)) {
-      env.MakeOrdinary(copy.to.Text());
-      return WholeCopyOrFailure(copy);
-    }
-    platform::FailureReason reason = env.LastFailureReason();
-    if (!env.GetAttributes(copy.to.Text())) return reason;  // the copy's own failure
-    if (QV::CopyFileReplace(copy.from.Text(), copy.to.Text(), progress)) {
-      return WholeCopyOrFailure(copy);
-    }
-    return env.LastFailureReason();
-  }
-
-  // A copy counts as arrived only when it holds as many bytes as the picture: one that the
-  // system cut short, or a picture that changed while it was copied, is no copy of it.
-  static std::optional<platform::FailureReason> WholeCopyOrFailure(const Job& copy) {
-    platform::Env& env = platform::env();
-    std::optional<uint64_t> length = env.FileLength(copy.to.Text());
-    if (length && length == env.FileLength(copy.from.Text())) return std::nullopt;
-    return platform::FailureReason::kOther;
   }
 
   void WriteComments() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -73,7 +74,12 @@ TEST_F(MoveDirThreadTest, ConvertsEveryAlbumWithItsPicturesAndComments) {
 
   EXPECT_EQ(Tree(category), StandardTree());
   EXPECT_EQ(window->Maximum(), 10) << "3 albums + 5 pictures + 2 comments";
-  EXPECT_EQ(positions, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  // The albums' and the comment files' steps are each seen at their own operations; the copies
+  // are made a few at once, ahead of the steps that count them in.
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+  for (int32_t step : {0, 1, 2, 7, 8, 9}) {
+    EXPECT_NE(std::find(positions.begin(), positions.end(), step), positions.end()) << step;
+  }
   EXPECT_TRUE(window->IsFinished());
 
   EXPECT_EQ(ListValue(category, "DATA", "IDTBL"), "0,1,2");

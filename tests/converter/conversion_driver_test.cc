@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -253,9 +254,9 @@ class PictureTrouble : public platform::EnvWrapper {
   }
   platform::FailureReason LastFailureReason() override { return reason_; }
 
-  bool copyOnly = false;   // the picture itself opens: the copy's side failed
-  bool driveGone = false;  // the picture's drive is no longer there
-  int copies = 0;          // the failed copies of the picture
+  bool copyOnly = false;       // the picture itself opens: the copy's side failed
+  bool driveGone = false;      // the picture's drive is no longer there
+  std::atomic<int> copies{0};  // the failed copies of the picture
 
  private:
   std::string picture_;
@@ -290,7 +291,7 @@ TEST_F(ConversionDriverTest, APictureThatCannotBeReadCostsOnlyItself) {
                "B,E,2," + dir_ / "Box\\box.xpb\r\n");
     PictureTrouble trouble(held, c.reason);
     EXPECT_TRUE(Run());
-    EXPECT_EQ(trouble.copies, c.reason == FailureReason::kInUse ? 6 : 1);
+    EXPECT_EQ(trouble.copies.load(), c.reason == FailureReason::kInUse ? 6 : 1);
     std::string album = Category() + "\\a00000\\";
     EXPECT_EQ(ReadFileBytes(album + "DCIM\\100QVIMG\\a.jpg"), "picture a.jpg");
     EXPECT_TRUE(Exists(album + "a.fzt"));
@@ -320,7 +321,7 @@ TEST_F(ConversionDriverTest, APictureHeldForAMomentArrives) {
   StartGives(Completed, Line(held));
   PictureTrouble trouble(held, platform::FailureReason::kInUse, 2);
   EXPECT_TRUE(Run());
-  EXPECT_EQ(trouble.copies, 2);
+  EXPECT_EQ(trouble.copies.load(), 2);
   EXPECT_EQ(ReadFileBytes(Category() + "\\a00000\\DCIM\\100QVIMG\\held.jpg"), "picture held.jpg");
   EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Done: Imported"});
 }
@@ -489,11 +490,16 @@ class RecordingAppData : public platform::EnvWrapper {
   }
   bool CopyFileTo(const std::string& from, const std::string& to, bool failIfExists,
                   const platform::CopyProgress& progress) override {
-    recordDuringCopy = Exists(RecordPath()) ? ReadFileBytes(RecordPath()) : "";
+    std::string record = Exists(RecordPath()) ? ReadFileBytes(RecordPath()) : "";
+    {
+      std::lock_guard<std::mutex> lock(mutex_);  // copies are made a few at once
+      recordDuringCopy = record;
+    }
     return target().CopyFileTo(from, to, failIfExists, progress);
   }
   std::string RecordPath() const { return folder_ + "\\Kaltor\\Melvato\\category.log"; }
 
+  std::mutex mutex_;
   std::string recordDuringCopy;
 
  private:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -401,7 +402,7 @@ class UnreadablePicture : public platform::EnvWrapper {
 
  private:
   std::string picture_;
-  bool copyFailed_ = false, lookedAt_ = false;
+  std::atomic<bool> copyFailed_{false}, lookedAt_{false};  // copies are made a few at once
   platform::ScopedEnv scope_;
 };
 
