@@ -128,6 +128,24 @@ TEST_F(MoveDirThreadTest, TheWorkerConvertsItsOwnCopyOfTheTable) {
   EXPECT_EQ(Tree(category), StandardTree());
 }
 
+// Two pictures of one album under one name: the later replaces the earlier, as one copy after
+// the other leaves them, even when the earlier takes far longer to copy than the later.
+TEST_F(MoveDirThreadTest, OfTwoPicturesUnderOneNameTheLaterIsKept) {
+  std::string category = NewCategory("a00000");
+  AlbumEntry album;
+  album.title = "one name";
+  album.sourceFolder = (dir_ / "src\\one\\").c_str();
+  PictureEntry earlier = Picture("one", "p.jpg", std::nullopt);
+  testing_support::WriteFileBytes(earlier.sourcePath.Text(), std::string(16 << 20, 'e'));
+  album.pictures.Add(earlier);
+  album.pictures.Add(Picture("two", "p.jpg", std::nullopt));
+  AlbumTable table(kAlbumTableCapacity, kAlbumTableGrowBy);
+  table.Add(album);
+  ASSERT_EQ(Convert(table, category), MoveDirThread::kDone);
+  EXPECT_EQ(ReadFileBytes(category + "\\a00000\\DCIM\\100QVIMG\\p.jpg"),
+            ReadFileBytes(dir_ / "src\\two\\p.jpg"));
+}
+
 // The message line counts the pictures and their bytes copied of all. The time left comes only
 // after a few seconds, which this run never lasts.
 TEST_F(MoveDirThreadTest, TheMessageLineCountsThePicturesCopied) {
