@@ -13,12 +13,12 @@ namespace QV {
 namespace {
 
 // What every file and folder the conversion opens or makes costs, and the speed its copies are
-// written at while the system takes them into its cache. Each byte is read at the source's
-// measured speed and then written: where the source and the albums share a disk, the reading
-// and the writing take turns. Measured here (Wine 8 on a virtual machine): the plan then comes
-// within 0.7 to 1.7 times the conversion, from the disk as from the cache.
-constexpr double kSecondsPerFile = 0.0002;
-constexpr double kWriting = 2e9;
+// written at while the system takes them into its cache, four copies made at once. Each byte is
+// read at the source's measured speed and then written: where the source and the albums share a
+// disk, the reading and the writing take turns. Measured here (Wine 8 on a virtual machine): the
+// plan then comes within 0.85 to 1.7 times the conversion, from the disk as from the cache.
+constexpr double kSecondsPerFile = 0.00012;
+constexpr double kWriting = 5e9;
 // The speed of a common disk of a home computer, for a source that could not be read.
 constexpr double kCommonDisk = 30.0 * 1024 * 1024;
 

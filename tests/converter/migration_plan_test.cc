@@ -32,16 +32,16 @@ TEST(MigrationPlanTest, TheTimeComesWithinTwiceTheConversionsMeasuredHere) {
     double readingSpeed;    // bytes a second
     double seconds;
   } runs[] = {
-      {"20,000 pictures of 30 KB, cached", 20000, 30 << 10, 0.55e9, 12.3},
-      {"20,000 pictures of 30 KB, from the disk", 20000, 30 << 10, 0.25e9, 13.7},
-      {"2,000 pictures of 300 KB, cached", 2000, 300 << 10, 4.8e9, 1.44},
-      {"2,000 pictures of 300 KB, from the disk", 2000, 300 << 10, 1.1e9, 1.83},
-      {"2,000 pictures of 1 MB, cached", 2000, kMB, 11e9, 1.85},
-      {"2,000 pictures of 1 MB, from the disk", 2000, kMB, 1.5e9, 2.84},
-      {"8,000 pictures of 1 MB, cached", 8000, kMB, 11e9, 13.8},
-      {"8,000 pictures of 1 MB, from the disk", 8000, kMB, 1.5e9, 19.6},
-      {"12 videos of 300 MB, cached", 12, 300 * kMB, 16e9, 2.83},
-      {"12 videos of 300 MB, from the disk", 12, 300 * kMB, 1.2e9, 3.04},
+      {"20,000 pictures of 30 KB, cached", 20000, 30 << 10, 0.57e9, 10.1},
+      {"20,000 pictures of 30 KB, from the disk", 20000, 30 << 10, 0.38e9, 10.3},
+      {"2,000 pictures of 300 KB, cached", 2000, 300 << 10, 4.2e9, 1.05},
+      {"2,000 pictures of 300 KB, from the disk", 2000, 300 << 10, 1.85e9, 1.23},
+      {"2,000 pictures of 1 MB, cached", 2000, kMB, 17.6e9, 1.05},
+      {"2,000 pictures of 1 MB, from the disk", 2000, kMB, 3.5e9, 1.25},
+      {"8,000 pictures of 1 MB, cached", 8000, kMB, 11.6e9, 5.09},
+      {"8,000 pictures of 1 MB, from the disk", 8000, kMB, 3.0e9, 8.48},
+      {"12 videos of 300 MB, cached", 12, 300 * kMB, 23e9, 0.83},
+      {"12 videos of 300 MB, from the disk", 12, 300 * kMB, 1.9e9, 1.65},
   };
   for (const auto& run : runs) {
     QV::MigrationPlan plan;
